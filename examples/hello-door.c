@@ -1,0 +1,40 @@
+/*
+ * hello-door.c - the smallest useful door, written in C against Jambkit.
+ *
+ * Build:  cc hello-door.c -I kit/include -L build -ljambkit
+ *
+ * A door sets what it wants before wk_init (its name, hooks, the local
+ * session switch), lets the kit read the drop file and start its threads,
+ * talks to the caller, and ends with wk_exit, whose first argument is the
+ * error level the BBS sees.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "jambkit.h"
+
+static void before_exit(void)
+{
+    /* A door saves its data here: wk_exit calls this on every way out,
+     * including the caller hanging up and the time running out. */
+}
+
+int main(int argc, char **argv)
+{
+    /* "-local": no BBS, no drop file; the sysop is the caller. */
+    if (argc > 1 && strcmp(argv[1], "-local") == 0)
+        wk_control.force_local = 1;
+
+    strcpy(wk_control.program_name, "Hello Door");
+    wk_control.before_exit_hook = before_exit;
+
+    wk_init();
+
+    wk_printf("Hello, %s!\r\n", wk_control.user_name);
+    wk_printf("You have %d minutes left today.\r\n", wk_control.user_timelimit);
+    wk_printf("Press any key to return to the BBS...");
+    wk_get_key(1);
+
+    wk_exit(0, 0);
+    return 0;
+}

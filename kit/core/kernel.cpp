@@ -1,0 +1,459 @@
+/*
+ * kernel.cpp - the kernel thread and wk_kernel.
+ *
+ * The thread only watches: every 3 seconds it checks carrier, inactivity
+ * and the minute countdown, and posts events.  wk_kernel, on the program's
+ * thread, does everything that draws or ends the session: it acts on the
+ * exit request, shows warnings, handles the sysop's local keys and keeps
+ * the status line fresh.
+ */
+#include "core/kernel.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "core/kit_state.h"
+#include "core/subsystems.h"
+#include "jambkit/control.h"
+#include "jambkit/output.h"
+#include "jambkit/session.h"
+#include "jambkit/sysop.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+
+namespace wk {
+namespace {
+
+constexpr uint32_t CHECK_INTERVAL_MS = 3000;
+constexpr int STATUS_REFRESH_SECONDS = 3;
+constexpr int STATUS_LINE_NONE = 8;
+constexpr int PACE_MS = 4;
+
+std::thread kernel_thread;
+
+// Clock state, shared by the thread and wk_kernel.
+std::mutex clock_mutex;
+time_t next_minute_tick = 0;
+time_t next_status_refresh = 0;
+std::atomic<bool> minute_flag{false};
+int inactivity_seen = 0;
+bool warned = false;
+
+// wk_kernel state, program thread only.
+bool in_kernel = false;
+int statusline_on_seen = -1;
+bool chat_request_pending = false;
+std::atomic<uint64_t> last_run_ms{0};
+std::atomic<uint64_t> checks_done{0};
+std::atomic<bool> thread_running{false};
+
+void show_warning_text(const char *text)
+{
+    if (WK_CONTROL.warning_hook)
+        WK_CONTROL.warning_hook(const_cast<char *>(text));
+    else
+        wk_disp_str(text);
+}
+
+// Warnings are shown on row 23 and the cursor goes back where it was.
+void show_warning_on_row23(const char *text)
+{
+    if (WK_CONTROL.warning_hook)
+        WK_CONTROL.warning_hook(const_cast<char *>(text));
+    else
+        screen_show_warning(text);
+}
+
+bool carrier_lost()
+{
+    const wk_control_t &c = WK_CONTROL;
+    return c.baud != 0 && !(c.disable & WK_DISABLE_CARRIER) && !serial_carrier();
+}
+
+// Thread side: carrier.  True when the thread should stop.
+bool thread_carrier_check()
+{
+    if (!carrier_lost())
+        return false;
+    post_exit_request(error_level(2, 1), EXIT_CARRIER_LOST);
+    return true;
+}
+
+// Thread side: inactivity and the minute countdown.  True to stop.
+bool thread_clock_check()
+{
+    wk_control_t &c = WK_CONTROL;
+    const time_t now = plat::calendar_now();
+    if (c.inactivity != inactivity_seen) {
+        if (inactivity_seen == 0)
+            note_keystroke();
+        inactivity_seen = c.inactivity;
+    }
+    const time_t last = last_keystroke();
+    if (c.inactivity != 0 && now > last + c.inactivity) {
+        post_exit_request(error_level(4, 3), EXIT_INACTIVITY);
+        return true;
+    }
+    if (c.inactivity != 0 && now > last + c.inactivity - 5) {
+        if (!warned) {
+            warned = true;
+            events().inactivity_warning.post();
+        }
+    } else {
+        warned = false;
+    }
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    if (now >= next_minute_tick && !c.in_chat) {
+        next_minute_tick += 60;
+        minute_flag = true;
+        c.user_timelimit = static_cast<int16_t>(c.user_timelimit - 1);
+        if (c.user_timelimit <= 3 && !(c.disable & WK_DISABLE_TIMELIMIT))
+            events().time_warning.post();
+    }
+    return false;
+}
+
+void set_own_priority()
+{
+    int result = 0;
+    switch (WK_CONTROL.thread_priority) {
+    case -1: result = plat::set_thread_priority(plat::Priority::Polite); break;
+    case 0: result = plat::set_thread_priority(plat::Priority::Normal); break;
+    case 1: result = plat::set_thread_priority(plat::Priority::Aggressive); break;
+    default:
+        console_message("\n\aError!  Unrecognized priority requested by kernal thread!");
+        return;
+    }
+    if (result != 0) {
+        char text[64];
+        snprintf(text, sizeof text, "\nError %d setting kernal thread priority!", result);
+        console_message(text);
+        plat::sleep_ms(2500);
+    }
+}
+
+void kernel_thread_body()
+{
+    set_own_priority();
+    plat::WaitAny wake;
+    wake.add(&events().exit_request, 0);
+    wake.add(&events().shutdown, 1);
+    inactivity_seen = WK_CONTROL.inactivity;
+    warned = false;
+    thread_running = true;
+    while (!events().exit_request.posted() && !events().shutdown.posted()) {
+        const bool stop = thread_carrier_check() || thread_clock_check();
+        ++checks_done;
+        if (stop)
+            break;
+        wake.wait(CHECK_INTERVAL_MS);
+    }
+    thread_running = false;
+    console_message("\nKernel thread terminating...");
+}
+
+// --- wk_kernel ---
+
+void end_session(int reason, int level, bool hang_up)
+{
+    set_exit_reason(reason);
+    wk_exit(level, hang_up ? 1 : 0);
+}
+
+void act_on_exit_request()
+{
+    if (!events().exit_request.posted())
+        return;
+    console_message("\nExit request received; exiting!");
+    int level = 0;
+    int reason = 0;
+    exit_request_values(&level, &reason);
+    if (reason == EXIT_INACTIVITY)
+        show_warning_text(WK_CONTROL.txt_inactivity_timeout);
+    end_session(reason, level, false);
+}
+
+void show_inactivity_warning(time_t now)
+{
+    const wk_control_t &c = WK_CONTROL;
+    if (!events().inactivity_warning.posted())
+        return;
+    events().inactivity_warning.reset();
+    if (c.inactivity != 0 && last_keystroke() + c.inactivity < now + c.inactivity_warn_window)
+        show_warning_on_row23(c.txt_inactivity_warning);
+}
+
+void show_time_warning()
+{
+    const wk_control_t &c = WK_CONTROL;
+    if (!events().time_warning.posted())
+        return;
+    events().time_warning.reset();
+    if (c.user_timelimit <= 3 && !(c.disable & WK_DISABLE_TIMELIMIT) && !c.in_chat) {
+        char text[256];
+        snprintf(text, sizeof text, c.txt_time_warning, c.user_timelimit);
+        show_warning_on_row23(text);
+    }
+}
+
+void chat_key_action()
+{
+    wk_control_t &c = WK_CONTROL;
+    if (chat_hook_running()) {
+        chat_request_pending = !chat_request_pending;
+    } else if (c.in_chat) {
+        c.in_chat = 0;
+        pause_stop_key = 0;
+        add_key('\r', 0);
+        kernel_restart_minute();
+    } else {
+        in_kernel = false;
+        start_sysop_chat();
+        in_kernel = true;
+    }
+}
+
+void refresh_status_now()
+{
+    WK_CONTROL.statusline_refresh = 1;
+}
+
+bool is_status_key(int key, int *line)
+{
+    for (int i = 0; i < WK_STATUS_LINES; ++i)
+        if (WK_CONTROL.key_statusline[i] != 0 && static_cast<int>(WK_CONTROL.key_statusline[i]) == key) {
+            *line = i;
+            return true;
+        }
+    return false;
+}
+
+bool run_hotkey(int key)
+{
+    wk_control_t &c = WK_CONTROL;
+    const int count = c.hotkey_count > int{WK_MAX_HOTKEYS} ? int{WK_MAX_HOTKEYS} : int{c.hotkey_count};
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(c.hotkeys[i]) != key)
+            continue;
+        c.last_hotkey = static_cast<uint32_t>(key);
+        status_hotkey_notice();
+        if (c.hotkey_functions[i])
+            c.hotkey_functions[i]();
+        return true;
+    }
+    return false;
+}
+
+void pass_key_to_caller_input(int key)
+{
+    wk_control_t &c = WK_CONTROL;
+    if (c.sysop_key_hook)
+        c.sysop_key_hook(key);
+    if ((c.disable & WK_DISABLE_LOCAL_KEYS) || key == 27)
+        return;
+    if (key > 0 && key < 256) {
+        add_key(static_cast<unsigned char>(key), 0);
+    } else {
+        add_key(0, 0);
+        add_key(static_cast<unsigned char>(key >> 8), 0);
+    }
+    switch (key) {
+    case 3: case 11: case 24: case 'S': case 's': pause_stop_key = 's'; break;
+    case 'P': case 'p': pause_stop_key = 'p'; break;
+    default: break;
+    }
+    note_keystroke();
+}
+
+bool matches(uint32_t field, int key)
+{
+    return field != 0 && static_cast<int>(field) == key;
+}
+
+// One local sysop key; the first match wins.
+void handle_local_key(int key)
+{
+    wk_control_t &c = WK_CONTROL;
+    int line = 0;
+    if (matches(c.key_hangup, key)) {
+        end_session(EXIT_HANGUP, error_level(3, 2), true);
+    } else if (matches(c.key_drop_to_bbs, key)) {
+        end_session(EXIT_TO_BBS, error_level(6, 5), false);
+    } else if (matches(c.key_chat, key)) {
+        chat_key_action();
+    } else if (matches(c.key_sysop_next, key)) {
+        c.sysop_next = !c.sysop_next;
+        refresh_status_now();
+    } else if (key == 27 && c.in_chat) {
+        c.in_chat = 0;
+        pause_stop_key = 0;
+        add_key('\r', 0);
+    } else if (matches(c.key_lockout, key)) {
+        c.user_security = 0;
+        end_session(EXIT_HANGUP, error_level(3, 2), true);
+    } else if (matches(c.key_keyboard_off, key)) {
+        c.user_keyboard_on = !c.user_keyboard_on;
+        refresh_status_now();
+    } else if (matches(c.key_more_time, key)) {
+        if (c.user_timelimit != 1440)
+            c.user_timelimit = static_cast<int16_t>(c.user_timelimit + 1);
+        refresh_status_now();
+    } else if (matches(c.key_less_time, key)) {
+        if (c.user_timelimit != 0)
+            c.user_timelimit = static_cast<int16_t>(c.user_timelimit - 1);
+        refresh_status_now();
+    } else if (is_status_key(key, &line) && line != c.statusline_current && c.statusline_on) {
+        wk_set_statusline(line);
+    } else if (!run_hotkey(key)) {
+        pass_key_to_caller_input(key);
+    }
+}
+
+void drain_local_keys()
+{
+    int key = 0;
+    for (;;) {
+        if (chat_request_pending && !chat_hook_running()) {
+            chat_request_pending = false;
+            chat_key_action();
+        }
+        if (!get_hotkey(&key))
+            break;
+        handle_local_key(key);
+    }
+}
+
+void keep_status_line(time_t now)
+{
+    wk_control_t &c = WK_CONTROL;
+    if (c.statusline_on != statusline_on_seen) {
+        statusline_on_seen = c.statusline_on;
+        wk_set_statusline(0);
+    }
+    if (c.statusline_refresh) {
+        c.statusline_refresh = 0;
+        wk_set_statusline(c.statusline_current);
+    }
+    bool due = false;
+    {
+        std::lock_guard<std::mutex> lock(clock_mutex);
+        if (now > next_status_refresh || minute_flag) {
+            minute_flag = false;
+            next_status_refresh = now + STATUS_REFRESH_SECONDS;
+            due = true;
+        }
+    }
+    if (due && c.statusline_on && c.statusline_current != STATUS_LINE_NONE)
+        status_refresh();
+}
+
+void check_time_expiry()
+{
+    const wk_control_t &c = WK_CONTROL;
+    if (c.user_timelimit <= 0 && !(c.disable & WK_DISABLE_TIMELIMIT) && !c.in_chat) {
+        show_warning_text(c.txt_time_expired);
+        end_session(EXIT_TIME_LIMIT, error_level(4, 3), false);
+    }
+}
+
+void kernel_run()
+{
+    wk_control_t &c = WK_CONTROL;
+    act_on_exit_request();
+    if (!initialised())
+        return;  // the session ended with no_exit set
+    if (c.kernel_hook)
+        c.kernel_hook();
+    const time_t now = plat::calendar_now();
+    if (carrier_lost()) {
+        end_session(EXIT_CARRIER_LOST, error_level(2, 1), false);
+        return;
+    }
+    show_inactivity_warning(now);
+    show_time_warning();
+    drain_local_keys();
+    if (!initialised())
+        return;
+    keep_status_line(now);
+    check_time_expiry();
+}
+
+}  // namespace
+
+void kernel_reset_clocks()
+{
+    const time_t now = plat::calendar_now();
+    {
+        std::lock_guard<std::mutex> lock(clock_mutex);
+        next_status_refresh = now + STATUS_REFRESH_SECONDS;
+        next_minute_tick = now + 60;
+        minute_flag = false;
+    }
+    note_keystroke();
+    statusline_on_seen = -1;
+    chat_request_pending = false;
+    in_kernel = false;
+}
+
+bool kernel_start()
+{
+    kernel_join();
+    return plat::start_thread(kernel_thread, kernel_thread_body);
+}
+
+void kernel_join()
+{
+    plat::join_thread(kernel_thread);
+}
+
+uint64_t kernel_last_run_ms()
+{
+    return last_run_ms;
+}
+
+void kernel_pace()
+{
+    const uint64_t now = plat::now_ms();
+    const uint64_t last = last_run_ms;
+    if (now >= last + PACE_MS || now < last)
+        wk_kernel();
+}
+
+uint64_t kernel_check_count()
+{
+    return checks_done;
+}
+
+bool kernel_thread_running()
+{
+    return thread_running;
+}
+
+void kernel_restart_minute()
+{
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    next_minute_tick = plat::calendar_now() + 60;
+}
+
+}  // namespace wk
+
+using namespace wk;
+
+extern "C" WK_API void wk_kernel(void)
+{
+    init_if_needed();
+    if (in_kernel)
+        return;
+    in_kernel = true;
+    kernel_run();
+    in_kernel = false;
+    last_run_ms = plat::now_ms();
+}
+
+extern "C" WK_API int giveup_slice(void)
+{
+    plat::sleep_ms(55);
+    return 0;
+}

@@ -1,0 +1,29 @@
+/* kernel.h - the kernel thread and the kernel clocks (internal). */
+#ifndef JAMBKIT_CORE_KERNEL_H
+#define JAMBKIT_CORE_KERNEL_H
+
+#include <cstdint>
+
+namespace wk {
+
+// Next refresh in 3 s, last key now, next minute tick in 60 s.
+void kernel_reset_clocks();
+// Starts the kernel thread; false when it cannot be made.
+bool kernel_start();
+// Waits for the kernel thread to end (it ends on the exit request or shutdown).
+void kernel_join();
+// Millisecond clock at the end of the last wk_kernel run.
+uint64_t kernel_last_run_ms();
+// The output path's pacing: runs wk_kernel when 4 ms have passed since the
+// last run, or the clock went backwards.
+void kernel_pace();
+// Pushes the next minute tick 60 s past now (after a sysop chat).
+void kernel_restart_minute();
+// Checks the kernel thread has made; lets tests wait for the next one.
+uint64_t kernel_check_count();
+// The kernel thread is running its loop.
+bool kernel_thread_running();
+
+}  // namespace wk
+
+#endif

@@ -1,0 +1,104 @@
+/*
+ * state.cpp - the exit request, error levels, the last-key clock and the
+ * kit's way of ending the process on a fatal error.
+ */
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "core/kit_state.h"
+#include "jambkit/control.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace wk {
+namespace {
+
+std::mutex exit_mutex;
+int requested_level = 0;
+int requested_reason = EXIT_REASON_NONE;
+int recorded_reason = EXIT_REASON_NONE;
+
+std::mutex last_key_mutex;
+time_t last_key_time = 0;
+
+}  // namespace
+
+std::atomic<char> pause_stop_key{0};
+
+void post_exit_request(int level, int reason)
+{
+    {
+        std::lock_guard<std::mutex> lock(exit_mutex);
+        requested_level = level;
+        requested_reason = reason;
+    }
+    events().exit_request.post();
+}
+
+void exit_request_values(int *level, int *reason)
+{
+    std::lock_guard<std::mutex> lock(exit_mutex);
+    *level = requested_level;
+    *reason = requested_reason;
+}
+
+int exit_reason()
+{
+    std::lock_guard<std::mutex> lock(exit_mutex);
+    return recorded_reason;
+}
+
+void set_exit_reason(int reason)
+{
+    std::lock_guard<std::mutex> lock(exit_mutex);
+    recorded_reason = reason;
+}
+
+int error_level(int entry, int default_level)
+{
+    if (WK_CONTROL.errorlevel[0] != 0 && entry >= 1 && entry <= 7)
+        return WK_CONTROL.errorlevel[entry];
+    return default_level;
+}
+
+int thread_failure_level()
+{
+    return WK_CONTROL.errorlevel[0] != 0 ? WK_CONTROL.errorlevel[1] : 0;
+}
+
+void note_keystroke()
+{
+    std::lock_guard<std::mutex> lock(last_key_mutex);
+    last_key_time = plat::calendar_now();
+}
+
+time_t last_keystroke()
+{
+    std::lock_guard<std::mutex> lock(last_key_mutex);
+    return last_key_time;
+}
+
+void console_message(const char *text)
+{
+    plat::console_write_message(text, strlen(text));
+}
+
+void terminate_process(int level)
+{
+    fflush(nullptr);  // every stream the door left open
+    plat::console_restore();
+    _exit(level);
+}
+
+void fatal(const char *text, uint32_t pause_ms, int level)
+{
+    console_message(text);
+    if (pause_ms)
+        plat::sleep_ms(pause_ms);
+    terminate_process(level);
+}
+
+}  // namespace wk

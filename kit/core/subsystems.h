@@ -1,0 +1,94 @@
+/*
+ * subsystems.h - the entry points through which wk_init, wk_kernel and
+ * wk_exit reach the kit's other subsystems.
+ *
+ * Internal.  Each subsystem implements its own entries in its own folder.
+ */
+#ifndef JAMBKIT_CORE_SUBSYSTEMS_H
+#define JAMBKIT_CORE_SUBSYSTEMS_H
+
+#include <cstdint>
+
+namespace wk {
+
+// --- comm: keyboard thread and input queue ---
+// Makes the input queue of `keys` slots and starts the keyboard thread.
+bool keyboard_start(uint32_t keys);
+// Ends the keyboard thread and restores the local terminal.
+void keyboard_shutdown();
+// Takes the oldest sysop key; false when none is waiting.
+bool get_hotkey(int *code);
+// Queues one byte with its source (0 local keyboard, 1 caller or program).
+void add_key(unsigned char key, unsigned char source);
+// Queues a 16-bit sysop key code for the kernel.
+void add_hotkey(int code);
+
+// --- comm: the caller's line ---
+// Opens or adopts the line and starts its threads (baud non-zero), else
+// posts both serial ended events.  False on failure.
+bool serial_start();
+// Makes the pending read of the input thread return so it sees the shutdown.
+void serial_prepare_shutdown();
+// Carrier detect of the caller's line.
+bool serial_carrier();
+void serial_set_dtr(bool on);
+// Closes the device the kit opened or restores the settings it found;
+// false when the settings could not be restored.
+bool serial_close();
+
+// --- screen: local screen and video thread ---
+bool video_start();
+// Shows the whole image once more and ends the video thread.
+void video_shutdown();
+// Restricts local output to rows first..last (1-based) of the full width.
+void screen_set_output_rows(int first, int last);
+// Full-screen window, colour 7, then clear or home the cursor.
+void screen_reset_for_exit(bool clear);
+// The local-only framed window of wk_exit; returns a handle for closing it.
+void *screen_open_notice(const char *text, int left, int top, int right, int bottom,
+                         unsigned char attribute, int text_column, int text_row);
+void screen_close_notice(void *handle);
+// Seeds the generator behind wk_random.
+void random_seed(uint32_t seed);
+// Cursor and text helpers for the kernel's warnings on row 23.
+void screen_show_warning(const char *text);
+
+// --- multinode: the message pipes ---
+bool pipes_start();
+// Sends the leaving message, ends the pipe thread, frees the node's entries.
+void pipes_leave();
+
+// --- sysop: status line ---
+// Installs the personality wk_init chooses and shows its first page.
+void status_start();
+// The personality redraws the variable parts of the current line.
+void status_refresh();
+// The personality's hot-key notice (code 21).
+void status_hotkey_notice();
+bool chat_hook_running();
+void start_sysop_chat();
+
+// --- dropfiles: drop files, configuration and log ---
+// Finds and reads the primary drop file; false when none could be read.
+bool dropfile_read_primary();
+// Reads EXITINFO.BBS, then SYSINFO.DAT when no EXITINFO.BBS was read.
+void dropfile_read_extras();
+// Writes back what was read, by drop_file_type.
+void dropfile_write_back(bool hang_up);
+// Fills empty entries of config_keywords and custom_keywords.
+void config_fill_keyword_tables();
+// Fills null log_messages entries with the built-in texts.
+void log_fill_messages();
+// SystemName and SysopName as the configuration file gave them, or null.
+const char *config_system_name();
+const char *config_sysop_name();
+// Takes the personality named in the configuration, when option_mps asked.
+bool config_personality_requested(const char **name);
+// Changes back to the directory saved before DoorDir; forgets it.
+void config_restore_directory();
+// The log's exit entry when the log is open: writes and closes it.
+void log_exit_entry(int error_level);
+
+}  // namespace wk
+
+#endif

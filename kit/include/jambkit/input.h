@@ -1,0 +1,20 @@
+/* jambkit/input.h - keys from the caller and the sysop. */
+#ifndef JAMBKIT_INPUT_H
+#define JAMBKIT_INPUT_H
+
+#include "jambkit/api.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The next key byte; with wait 0, 0 when nothing is queued. */
+WK_API unsigned char wk_get_key(int wait);
+/* Queues a byte as if the caller had typed it. */
+WK_API void wk_stuff_keyboard(char key);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,33 @@
+/*
+ * console.h - the sysop's local console: the controlling terminal when
+ * standard input and output are terminals, otherwise nothing (headless).
+ *
+ * Raw mode turns off echo, line editing and signal keys, so Ctrl-C is an
+ * ordinary key; console_restore puts back what was found and is safe to
+ * call more than once and from a signal or fatal path.
+ */
+#ifndef JAMBKIT_PLATFORM_CONSOLE_H
+#define JAMBKIT_PLATFORM_CONSOLE_H
+
+#include <cstddef>
+
+namespace plat {
+
+// Standard input and output are both terminals.
+bool console_is_terminal();
+// Switches the terminal to raw input; false when headless or refused.
+bool console_enter_raw();
+// Restores the terminal settings found by console_enter_raw.
+void console_restore();
+// Writes bytes to the terminal (nothing when standard output is closed).
+void console_write(const char *bytes, size_t length);
+// Writes a kit diagnostic; "\n" becomes CR LF while the terminal is raw.
+void console_write_message(const char *text, size_t length);
+// Sounds the terminal's bell.
+void console_beep();
+// Waits up to timeout_ms for a byte from the terminal; 1 read, 0 none, -1 closed.
+int console_read_byte(unsigned char *byte, int timeout_ms);
+
+}  // namespace plat
+
+#endif

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds the door and starts a local session on the demo game directory.
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j "$(nproc)" --target quilmoot
+# The door finds its files beside the program, so run a copy from a
+# scratch game directory made from the demo files.
+game="${QUILMOOT_GAME_DIR:-$top/build/demo-game}"
+mkdir -p "$game"
+cp -n "$top"/demo/* "$game"/ 2>/dev/null || true
+cp "$top/build/quilmoot" "$game/quilmoot"
+cd "$game"
+exec ./quilmoot -local "$@"

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the build and test tools on a Debian machine when they are missing.
+set -eu
+need=""
+for pkg in build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte tmux; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
+done
+if [ -n "$need" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $need
+fi

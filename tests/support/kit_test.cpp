@@ -1,0 +1,69 @@
+/*
+ * kit_test.cpp - local sessions on the test clock, and running programs.
+ */
+#include "support/kit_test.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/kernel.h"
+#include "jambkit.h"
+#include "platform/clock.h"
+
+namespace kittest {
+
+void start_local_session()
+{
+    plat::test_clock_enable(true);
+    wk_control.force_local = 1;
+    wk_init();
+    wk_control.no_exit = 1;
+}
+
+bool eventually(bool (*cond)())
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void advance_seconds(int seconds)
+{
+    for (int i = 0; i < seconds; ++i) {
+        const uint64_t before = wk::kernel_check_count();
+        plat::test_clock_advance(1000);
+        // The kernel thread checks every third second; wait for that check.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (wk::kernel_thread_running() && wk::kernel_check_count() == before &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+RunResult run_program(const std::string &path, const std::string &args, const std::string &env)
+{
+    RunResult result;
+    const std::string command = (env.empty() ? "" : env + " ") + path + " " + args + " 2>&1 </dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.status = 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace kittest

@@ -1,0 +1,34 @@
+/*
+ * kit_test.h - helpers for tests that run a kit session in the test
+ * process: a local session on the test clock that never ends the process.
+ */
+#ifndef TESTS_SUPPORT_KIT_TEST_H
+#define TESTS_SUPPORT_KIT_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kittest {
+
+// Starts a local session on the test clock; wk_exit will return.
+void start_local_session();
+// Moves the test clock on by whole seconds, letting the kernel thread make
+// every check that falls due on the way.
+void advance_seconds(int seconds);
+// Waits (in real time, at most two seconds) until cond() holds.
+bool eventually(bool (*cond)());
+
+// Result of running a program: exit status and everything it wrote.
+struct RunResult {
+    int status = -1;       // exit status, or 128 + signal
+    std::string output;
+};
+// Runs a program with arguments and an optional extra environment entry.
+RunResult run_program(const std::string &path, const std::string &args = "",
+                      const std::string &env = "");
+
+}  // namespace kittest
+
+#endif
