@@ -1,7 +1,6 @@
 /*
- * pending.cpp - the comm entry points of the kit core until the keyboard
- * thread, the input queue and the caller's line are built: a local session
- * with a plain queue of stuffed keys and no serial line.
+ * keyboard_pending.cpp - the comm entry points of the kit core until the keyboard
+ * thread and the input queue are built: a plain queue of stuffed keys.
  */
 #include <deque>
 #include <mutex>
@@ -46,19 +45,7 @@ void add_hotkey(int code)
     events().input_available.post();
 }
 
-bool serial_start()
-{
-    events().serial_in_ended.post();
-    events().serial_out_ended.post();
-    return true;
-}
-void serial_prepare_shutdown() {}
-bool serial_carrier() { return true; }
-void serial_set_dtr(bool) {}
-bool serial_close() { return true; }
-
 }  // namespace wk
-
 using namespace wk;
 
 static bool take_key(unsigned char *key)

@@ -1,7 +1,7 @@
 /*
- * pending.cpp - the drop-file, configuration and log entry points of the
+ * dropfile_pending.cpp - the drop-file and configuration entry points of the
  * kit core until their readers and writers are built: no drop file is
- * found, nothing is written back and no log is kept.
+ * found and nothing is written back.
  */
 #include "core/subsystems.h"
 
@@ -11,11 +11,9 @@ bool dropfile_read_primary() { return false; }
 void dropfile_read_extras() {}
 void dropfile_write_back(bool) {}
 void config_fill_keyword_tables() {}
-void log_fill_messages() {}
 const char *config_system_name() { return nullptr; }
 const char *config_sysop_name() { return nullptr; }
 bool config_personality_requested(const char **) { return false; }
 void config_restore_directory() {}
-void log_exit_entry(int) {}
 
 }  // namespace wk
