@@ -11,6 +11,8 @@
 #include "jambkit/session.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
+#include "jambkit/screen.h"
+#include "jambkit/log.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
 

@@ -16,6 +16,10 @@ WK_API int wk_printf(const char *format, ...) __attribute__((format(printf, 1, 2
 WK_API void wk_clr_scr(void);
 /* Moves the cursor on both sides; 1-based column and row. */
 WK_API void wk_set_cursor(int row, int column);
+/* Changes the colour on both sides; -1 does nothing. */
+WK_API void wk_set_attrib(int attribute);
+/* Suspends the calling thread; needs no initialised kit. */
+WK_API void wk_sleep(int seconds);
 
 #ifdef __cplusplus
 }
