@@ -11,6 +11,9 @@
 #include "jambkit/session.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
+#include "jambkit/screen.h"
+#include "jambkit/log.h"
+#include "jambkit/display.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
 
