@@ -11,7 +11,6 @@
  */
 #include <cstring>
 
-#include "comm/output_pending.h"
 #include "core/kit_state.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "comm/hotkey_menu.h"
-#include "comm/output_pending.h"
+#include "jambkit/display.h"
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "comm/line_out.h"
 #include "core/kit_state.h"
 #include "jambkit.h"
 #include "platform/clock.h"
@@ -180,6 +181,58 @@ TEST(EditStrArguments, BadArgumentsReturnZeroAndLeaveTheBuffer)
     stuff("\r");
     EXPECT_EQ(wk_edit_str(buffer, eighty.c_str(), 1, 1, 7, 7, ' ', 0), ES_RESULT_ACCEPTED);
     EXPECT_STREQ(buffer, "a");
+}
+
+// What the caller's terminal receives while a field is edited.
+std::string caller_sees(char *buffer, const char *format, int flags, const std::string &keys,
+                        int *result)
+{
+    std::string sent;
+    wk_control.baud = 38400;  // a remote caller, so the output reaches the line
+    wk::line_set_capture([&sent](const char *b, size_t n) { sent.append(b, n); });
+    stuff(keys);
+    *result = wk_edit_str(buffer, format, 3, 7, 0x07, 0x1F, '*', flags);
+    wk::line_set_capture(nullptr);
+    wk_control.baud = 0;
+    return sent;
+}
+
+TEST(EditStrScreen, MaskedFieldNeverShowsATypedCharacter)
+{
+    InputSession session;
+    char buffer[16] = {};
+    int result = 0;
+    // Typing, inserting in the middle, deleting in the middle, backspacing.
+    const std::string sent = caller_sees(buffer, "XXXXXXXX", ES_MASKED,
+                                         "bdf" + LEFT + LEFT + "c" + HOME + DELETE + END + "\b\r",
+                                         &result);
+    EXPECT_EQ(result, ES_RESULT_ACCEPTED);
+    EXPECT_STREQ(buffer, "cd");
+    EXPECT_EQ(sent.find_first_of("bcdf"), std::string::npos) << sent;
+    EXPECT_NE(sent.find('*'), std::string::npos) << "typed characters show as the blank character";
+}
+
+TEST(EditStrScreen, DrawsTheFieldAndItsTypedLiteral)
+{
+    InputSession session;
+    char buffer[16] = {};
+    int result = 0;
+    const std::string sent = caller_sees(buffer, DATE, 0, "123\r", &result);
+    EXPECT_EQ(result, ES_RESULT_ACCEPTED);
+    // Entry: the empty field of blank characters and one more; exit: the
+    // text and spaces over the rest.
+    EXPECT_NE(sent.find("*********"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("12/3     "), std::string::npos) << sent;
+}
+
+TEST(EditStrScreen, TooManyPositionsDrawNothing)
+{
+    InputSession session;
+    char buffer[100] = {};
+    int result = -1;
+    const std::string sent = caller_sees(buffer, std::string(81, '#').c_str(), 0, "", &result);
+    EXPECT_EQ(result, ES_RESULT_BAD_ARGUMENTS);
+    EXPECT_EQ(sent, "");
 }
 
 struct AnswerCase {

@@ -18,8 +18,6 @@ WK_API void wk_clear_keybuffer(void);
 WK_API int wk_keys_in_buffer(void);
 /* Queues a byte as if the caller had typed it. */
 WK_API void wk_stuff_keyboard(char key);
-/* Waits for one of the keys in a string (either letter case); returns it as written there. */
-WK_API char wk_get_answer(const char *keys);
 
 /* ---- line and formatted input ---- */
 
