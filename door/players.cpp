@@ -221,20 +221,20 @@ int find_player(const char *name)
 {
     UsersLock lock;
     if (!lock.held())
-        return PLAYER_NOT_FOUND;
+        return NO_SUCH_PLAYER;
     UsersFile file("rb");
     if (!file.is_open()) {
         if (!create_empty_database()) {
             lock.release();
             end_on_database_error("\n\r\a\207flashing bright red\207Can't create user index!\n\r");
         }
-        return PLAYER_NOT_FOUND;
+        return NO_SUCH_PLAYER;
     }
     int16_t count = 0;
     if (!file.read_count(count)) {
         lock.release();
         end_on_database_error("\n\r\a\207flashing bright red\207Error:  User database is corrupt!");
-        return PLAYER_NOT_FOUND;
+        return NO_SUCH_PLAYER;
     }
     for (int slot = 0; slot < usable_count(count); ++slot) {
         PlayerRecord record;
@@ -243,26 +243,26 @@ int find_player(const char *name)
         if (record.in_use != 0 && strcmp(record.name, name) == 0)
             return slot;
     }
-    return PLAYER_NOT_FOUND;
+    return NO_SUCH_PLAYER;
 }
 
-int read_player(int slot, PlayerRecord &record)
+int read_player(int slot, PlayerRecord *record)
 {
     UsersLock lock;
-    if (!lock.held() || !read_slot(slot, record))
+    if (!lock.held() || !read_slot(slot, *record))
         return 0;
-    return record.in_use;
+    return record->in_use;
 }
 
-bool write_player(const PlayerRecord &record)
+bool write_player(const PlayerRecord *record)
 {
-    if (!valid_slot(record.slot))
+    if (!valid_slot(record->slot))
         return false;
     UsersLock lock;
     if (!lock.held())
         return false;
     UsersFile file("r+b");
-    return file.is_open() && file.write_record(record) && file.close();
+    return file.is_open() && file.write_record(*record) && file.close();
 }
 
 int player_count()
@@ -274,8 +274,9 @@ int player_count()
     return usable_count(count);
 }
 
-bool add_player(PlayerRecord &record)
+bool add_player(PlayerRecord *new_player)
 {
+    PlayerRecord &record = *new_player;
     UsersLock lock;
     if (!lock.held())
         return false;
@@ -320,7 +321,7 @@ bool purge_players()
         memset(record.name, 0, sizeof record.name);
         record.in_use = 0;
         record.slot = static_cast<int16_t>(slot);  // the place it was read from
-        write_player(record);
+        write_player(&record);
         purged = true;
     }
     users_locked_by_purge = false;

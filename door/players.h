@@ -27,7 +27,7 @@
 
 constexpr int MAX_PLAYERS = 255;
 constexpr int MAX_STORIES_SEEN = 255;
-constexpr int PLAYER_NOT_FOUND = 0x7FFF;
+constexpr int NO_SUCH_PLAYER = 0x7FFF;
 
 constexpr size_t PLAYER_COUNT_SIZE = 2;
 constexpr size_t PLAYER_NAME_SIZE = 36;
@@ -60,15 +60,15 @@ static_assert(player_field::high_water + 2 * MAX_STORIES_SEEN == PLAYER_RECORD_S
 void pack_player(const PlayerRecord &record, uint8_t bytes[PLAYER_RECORD_SIZE]);
 void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record);
 
-// Slot of the player with exactly this name, or PLAYER_NOT_FOUND.  Creates
+// Slot of the player with exactly this name, or NO_SUCH_PLAYER.  Creates
 // an empty USERS.IDX when there is none.
 int find_player(const char *name);
 // Reads slot's record; its in_use byte, or 0 on any failure.
-int read_player(int slot, PlayerRecord &record);
+int read_player(int slot, PlayerRecord *record);
 // Writes the record at the slot named in its own slot field.
-bool write_player(const PlayerRecord &record);
-// Adds a player in the first free slot (or a new one); sets record.slot.
-bool add_player(PlayerRecord &record);
+bool write_player(const PlayerRecord *record);
+// Adds a player in the first free slot (or a new one); sets record->slot.
+bool add_player(PlayerRecord *record);
 // Record count N from USERS.IDX, 0 when missing or unreadable.
 int player_count();
 // Frees the slots of players who have not played for more than thirty days.

@@ -23,6 +23,7 @@ constexpr uint32_t HANGUP_WAIT_MS = 5000;
 constexpr unsigned char NOTICE_ATTRIBUTE = 0x19;
 
 bool exiting = false;
+int level_of_last_exit = -1;
 
 // Time accounting, in the 16-bit arithmetic of the drop files.
 void settle_time()
@@ -66,9 +67,9 @@ void wait_for_threads()
 
 }  // namespace
 
-void reset_exit_for_tests()
+int last_exit_level()
 {
-    exiting = false;
+    return level_of_last_exit;
 }
 
 }  // namespace wk
@@ -81,6 +82,7 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
     if (exiting)
         return;
     exiting = true;
+    level_of_last_exit = error_level;
     init_if_needed();
     events().shutdown.post();
     if (c.max_nodes != 0 && !c.single_node)

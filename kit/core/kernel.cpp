@@ -31,7 +31,8 @@ constexpr int STATUS_REFRESH_SECONDS = 3;
 constexpr int STATUS_LINE_NONE = 8;
 constexpr int PACE_MS = 4;
 
-std::thread kernel_thread;
+// Never destroyed: a session that ends with the process may leave it running.
+std::thread &kernel_thread = *new std::thread;
 
 // Clock state, shared by the thread and wk_kernel.
 std::mutex clock_mutex;
@@ -46,8 +47,8 @@ bool in_kernel = false;
 int statusline_on_seen = -1;
 bool chat_request_pending = false;
 std::atomic<uint64_t> last_run_ms{0};
-std::atomic<uint64_t> checks_done{0};
-std::atomic<bool> thread_running{false};
+// When the thread's next check falls due; 0 while it checks, never when it has ended.
+std::atomic<uint64_t> next_check_ms{UINT64_MAX};
 
 void show_warning_text(const char *text)
 {
@@ -142,15 +143,15 @@ void kernel_thread_body()
     wake.add(&events().shutdown, 1);
     inactivity_seen = WK_CONTROL.inactivity;
     warned = false;
-    thread_running = true;
     while (!events().exit_request.posted() && !events().shutdown.posted()) {
+        next_check_ms = 0;
         const bool stop = thread_carrier_check() || thread_clock_check();
-        ++checks_done;
         if (stop)
             break;
+        next_check_ms = plat::now_ms() + CHECK_INTERVAL_MS;
         wake.wait(CHECK_INTERVAL_MS);
     }
-    thread_running = false;
+    next_check_ms = UINT64_MAX;
     console_message("\nKernel thread terminating...");
 }
 
@@ -400,7 +401,11 @@ void kernel_reset_clocks()
 bool kernel_start()
 {
     kernel_join();
-    return plat::start_thread(kernel_thread, kernel_thread_body);
+    next_check_ms = 0;
+    if (plat::start_thread(kernel_thread, kernel_thread_body))
+        return true;
+    next_check_ms = UINT64_MAX;
+    return false;
 }
 
 void kernel_join()
@@ -421,14 +426,9 @@ void kernel_pace()
         wk_kernel();
 }
 
-uint64_t kernel_check_count()
+uint64_t kernel_next_check_ms()
 {
-    return checks_done;
-}
-
-bool kernel_thread_running()
-{
-    return thread_running;
+    return next_check_ms;
 }
 
 void kernel_restart_minute()

@@ -19,10 +19,9 @@ uint64_t kernel_last_run_ms();
 void kernel_pace();
 // Pushes the next minute tick 60 s past now (after a sysop chat).
 void kernel_restart_minute();
-// Checks the kernel thread has made; lets tests wait for the next one.
-uint64_t kernel_check_count();
-// The kernel thread is running its loop.
-bool kernel_thread_running();
+// When the kernel thread's next check falls due (kit milliseconds); 0
+// while it checks; never once it has ended.  Tests wait on it.
+uint64_t kernel_next_check_ms();
 
 }  // namespace wk
 

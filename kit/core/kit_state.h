@@ -65,6 +65,9 @@ int exit_reason();
 // The level and reason of the pending exit request.
 void exit_request_values(int *level, int *reason);
 void set_exit_reason(int reason);
+// The error level wk_exit was last called with, -1 before any (for tests
+// of sessions that end with no_exit set).
+int last_exit_level();
 
 // Error level for a reason's errorlevel entry, or the default when entry 0 is clear.
 int error_level(int entry, int default_level);

@@ -7,15 +7,16 @@
 
 namespace plat {
 
+// Never destroyed: kit threads may still wait on them while the process ends.
 std::mutex &sync_mutex()
 {
-    static std::mutex m;
+    static std::mutex &m = *new std::mutex;
     return m;
 }
 
 std::condition_variable &sync_cv()
 {
-    static std::condition_variable cv;
+    static std::condition_variable &cv = *new std::condition_variable;
     return cv;
 }
 

@@ -17,14 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "comm/line_out.h"
 #include "door.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
 #include "support/kit_test.h"
-
-namespace wk {
-void reset_exit_for_tests();
-}
 
 namespace doortest {
 
@@ -69,23 +66,23 @@ private:
     std::string dir_;
 };
 
-// Texts the door shows while the capture is running.
+// What the caller is sent while the view exists (colour names already
+// turned into the terminal's sequences).
 class CallerView {
 public:
-    CallerView() { testing::internal::CaptureStdout(); }
-    ~CallerView()
+    CallerView()
     {
-        if (!taken_)
-            testing::internal::GetCapturedStdout();
+        wk::line_set_capture([this](const char *bytes, size_t length) { sent_.append(bytes, length); });
     }
-    std::string text()
-    {
-        taken_ = true;
-        return testing::internal::GetCapturedStdout();
-    }
+    ~CallerView() { wk::line_set_capture(nullptr); }
+    CallerView(const CallerView &) = delete;
+    CallerView &operator=(const CallerView &) = delete;
+
+    std::string text() const { return sent_; }
+    bool shows(const std::string &part) const { return sent_.find(part) != std::string::npos; }
 
 private:
-    bool taken_ = false;
+    std::string sent_;
 };
 
 // A local session on node 1 in a temporary game directory.
@@ -94,17 +91,17 @@ protected:
     void SetUp() override
     {
         kittest::start_local_session();
+        wk_control.baud = 38400;  // a remote caller, so that output reaches the line
         wk_control.node = 1;
         snprintf(wk_control.user_name, sizeof wk_control.user_name, "%s", "Ada Writer");
     }
     // Ends the session so that the kit's threads are joined before the
-    // process ends; the next test may start a session of its own.
+    // process ends (each test runs in a process of its own).
     void TearDown() override
     {
         wk_control.no_exit = 1;
         wk_control.after_exit_hook = nullptr;
         wk_exit(0, 0);
-        wk::reset_exit_for_tests();
     }
 
     GameDir game;

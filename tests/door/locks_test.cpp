@@ -79,12 +79,11 @@ TEST_F(LockNames, WaitGivesUpAfterTwentySeconds)
         result = lock_file("INDEX", true);
     }
     const time_t waited = plat::calendar_now() - start;
-    const std::string shown = view.text();
     EXPECT_EQ(result, LOCK_BUSY);
     EXPECT_GT(waited, 20);
     EXPECT_LE(waited, 23);
-    EXPECT_NE(shown.find("Lock Wait."), std::string::npos);
-    EXPECT_NE(shown.find("Unable to lock file!!!"), std::string::npos);
+    EXPECT_TRUE(view.shows("Lock Wait."));
+    EXPECT_TRUE(view.shows("Unable to lock file!!!"));
     EXPECT_FALSE(game.exists("INDEX.L1"));
 }
 

@@ -76,7 +76,7 @@ TEST_F(Players, RecordFieldsSitAtTheirOffsets)
 
 TEST_F(Players, FirstLookupCreatesAnEmptyDatabase)
 {
-    EXPECT_EQ(find_player("Ada Writer"), PLAYER_NOT_FOUND);
+    EXPECT_EQ(find_player("Ada Writer"), NO_SUCH_PLAYER);
     EXPECT_EQ(game.read("USERS.IDX"), count_bytes(0));
     EXPECT_EQ(player_count(), 0);
     EXPECT_FALSE(game.exists("USERS.L1"));
@@ -88,22 +88,22 @@ TEST_F(Players, AddedPlayersAreFoundByExactName)
     PlayerRecord first = player("John Smith");
     first.high_water[3] = 99;  // a new player has seen nothing yet
     PlayerRecord second = player("john smith");
-    ASSERT_TRUE(add_player(first));
-    ASSERT_TRUE(add_player(second));
+    ASSERT_TRUE(add_player(&first));
+    ASSERT_TRUE(add_player(&second));
     EXPECT_EQ(first.slot, 0);
     EXPECT_EQ(second.slot, 1);
     EXPECT_EQ(find_player("John Smith"), 0);
     EXPECT_EQ(find_player("john smith"), 1);
-    EXPECT_EQ(find_player("JOHN SMITH"), PLAYER_NOT_FOUND);
+    EXPECT_EQ(find_player("JOHN SMITH"), NO_SUCH_PLAYER);
 
     PlayerRecord read{};
-    ASSERT_EQ(read_player(0, read), 1);
+    ASSERT_EQ(read_player(0, &read), 1);
     EXPECT_EQ(read.high_water[3], 0);
     read.last_on = 12345;
     read.high_water[7] = 40;
-    ASSERT_TRUE(write_player(read));
+    ASSERT_TRUE(write_player(&read));
     PlayerRecord again{};
-    ASSERT_EQ(read_player(0, again), 1);
+    ASSERT_EQ(read_player(0, &again), 1);
     EXPECT_EQ(again.last_on, 12345);
     EXPECT_EQ(again.high_water[7], 40);
     EXPECT_EQ(game.read("USERS.IDX").size(), 2u + 2 * 555);
@@ -116,12 +116,12 @@ TEST_F(Players, FreeSlotIsReusedBeforeTheFileGrows)
     freed.in_use = 0;
     game.write("USERS.IDX", database(3, {player("A", 0), freed, player("C", 2)}));
     PlayerRecord newcomer = player("B");
-    ASSERT_TRUE(add_player(newcomer));
+    ASSERT_TRUE(add_player(&newcomer));
     EXPECT_EQ(newcomer.slot, 1);
     EXPECT_EQ(player_count(), 3);
 
     PlayerRecord later = player("D");
-    ASSERT_TRUE(add_player(later));
+    ASSERT_TRUE(add_player(&later));
     EXPECT_EQ(later.slot, 3);
     EXPECT_EQ(player_count(), 4);
     EXPECT_EQ(game.read("USERS.IDX").size(), 2u + 4 * 555);
@@ -138,13 +138,13 @@ TEST_F(Players, TheGameHoldsAtMost255Players)
 
     CallerView view;
     PlayerRecord extra = player("One Too Many");
-    EXPECT_FALSE(add_player(extra));
-    EXPECT_NE(view.text().find("\n\rThis game is full!"), std::string::npos);
+    EXPECT_FALSE(add_player(&extra));
+    EXPECT_TRUE(view.shows("\n\rThis game is full!"));
     EXPECT_EQ(game.read("USERS.IDX"), before);
     EXPECT_FALSE(game.exists("USERS.L1"));
 
     PlayerRecord beyond = player("Nowhere", 255);
-    EXPECT_FALSE(write_player(beyond));
+    EXPECT_FALSE(write_player(&beyond));
 }
 
 struct PurgeCase {
@@ -184,16 +184,14 @@ TEST_F(Players, PurgeFreesPlayersAwayMoreThanThirtyDays)
 
     CallerView view;
     EXPECT_TRUE(purge_players());
-    const std::string shown = view.text();
-    EXPECT_NE(shown.find("\n\rPurging player 0, named 31 days.  Hasn't played for thirty days..."),
-              std::string::npos);
+    EXPECT_TRUE(view.shows("\n\rPurging player 0, named 31 days.  Hasn't played for thirty days..."));
 
     for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(find_player(cases[i].what) == PLAYER_NOT_FOUND, cases[i].purged)
+        EXPECT_EQ(find_player(cases[i].what) == NO_SUCH_PLAYER, cases[i].purged)
             << cases[i].what;
-    EXPECT_NE(find_player("Ada Writer"), PLAYER_NOT_FOUND);
+    EXPECT_NE(find_player("Ada Writer"), NO_SUCH_PLAYER);
     PlayerRecord freed{};
-    EXPECT_EQ(read_player(0, freed), 0);
+    EXPECT_EQ(read_player(0, &freed), 0);
     EXPECT_STREQ(freed.name, "");
     EXPECT_EQ(freed.slot, 0);
     EXPECT_EQ(player_count(), static_cast<int>(records.size()));
@@ -205,14 +203,14 @@ TEST_F(Players, PurgeFollowsTheTestClock)
 {
     find_player("nobody");
     PlayerRecord regular = player("Regular", 0, static_cast<int32_t>(plat::calendar_now()));
-    ASSERT_TRUE(add_player(regular));
+    ASSERT_TRUE(add_player(&regular));
     wk_control.disable |= WK_DISABLE_TIMELIMIT;
     wk_control.inactivity = 0;
     plat::test_clock_advance(30ull * 86400 * 1000);
     EXPECT_FALSE(purge_players());
     plat::test_clock_advance(1ull * 86400 * 1000);
     EXPECT_TRUE(purge_players());
-    EXPECT_EQ(find_player("Regular"), PLAYER_NOT_FOUND);
+    EXPECT_EQ(find_player("Regular"), NO_SUCH_PLAYER);
 }
 
 // --- damaged files -------------------------------------------------------
@@ -232,9 +230,8 @@ TEST_F(DamagedDatabase, UnreadableHeaderEndsTheSession)
 {
     game.write("USERS.IDX", "\x01");
     CallerView view;
-    EXPECT_EQ(find_player("Anyone"), PLAYER_NOT_FOUND);
-    EXPECT_NE(view.text().find("\n\r\a\207flashing bright red\207Error:  User database is corrupt!"),
-              std::string::npos);
+    EXPECT_EQ(find_player("Anyone"), NO_SUCH_PLAYER);
+    EXPECT_TRUE(view.shows("Error:  User database is corrupt!"));
     EXPECT_EQ(doortest::session_ends(), 1);
     EXPECT_FALSE(game.exists("USERS.L1"));
     EXPECT_EQ(game.read("USERS.IDX"), "\x01");
@@ -247,16 +244,16 @@ TEST_F(DamagedDatabase, ShortFileIsReadAsFarAsItGoes)
     bytes += record_bytes(player("Torn", 2)).substr(0, 100);
     game.write("USERS.IDX", bytes);
     EXPECT_EQ(find_player("Second"), 1);
-    EXPECT_EQ(find_player("Torn"), PLAYER_NOT_FOUND);
+    EXPECT_EQ(find_player("Torn"), NO_SUCH_PLAYER);
     PlayerRecord record{};
-    EXPECT_EQ(read_player(2, record), 0);
-    EXPECT_EQ(read_player(-1, record), 0);
+    EXPECT_EQ(read_player(2, &record), 0);
+    EXPECT_EQ(read_player(-1, &record), 0);
     EXPECT_EQ(player_count(), 5);
 
     CallerView view;
     PlayerRecord newcomer = player("Newcomer");
-    EXPECT_FALSE(add_player(newcomer));
-    EXPECT_NE(view.text().find("\n\r\aError accessing user database!"), std::string::npos);
+    EXPECT_FALSE(add_player(&newcomer));
+    EXPECT_TRUE(view.shows("\n\r\aError accessing user database!"));
     EXPECT_EQ(game.read("USERS.IDX"), bytes);
     EXPECT_EQ(doortest::session_ends(), 0);
 }
@@ -268,7 +265,7 @@ TEST_F(DamagedDatabase, UnterminatedNameIsCutToItsField)
     bytes.replace(3, 36, std::string(36, 'N'));
     game.write("USERS.IDX", count_bytes(1) + bytes);
     PlayerRecord read{};
-    ASSERT_EQ(read_player(0, read), 1);
+    ASSERT_EQ(read_player(0, &read), 1);
     EXPECT_EQ(std::string(read.name), std::string(35, 'N'));
 }
 
@@ -278,10 +275,9 @@ TEST_F(DamagedDatabase, LockHeldElsewhereEndsTheSessionAfterTheWait)
     CallerView view;
     {
         doortest::ClockDriver clock;
-        EXPECT_EQ(find_player("Anyone"), PLAYER_NOT_FOUND);
+        EXPECT_EQ(find_player("Anyone"), NO_SUCH_PLAYER);
     }
-    EXPECT_NE(view.text().find("\n\r\207bright red\207Can't lock user index!  Notify sysop!\n\r"),
-              std::string::npos);
+    EXPECT_TRUE(view.shows("Can't lock user index!  Notify sysop!\n\r"));
     EXPECT_EQ(doortest::session_ends(), 1);
     EXPECT_TRUE(game.exists("USERS.L2"));
     EXPECT_FALSE(game.exists("USERS.IDX"));

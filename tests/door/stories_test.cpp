@@ -247,8 +247,7 @@ TEST_F(Stories, ShortIndexIsRefusedWithItsMessage)
     start_story_record(1, "kept in memory");
     CallerView view;
     EXPECT_FALSE(load_index());
-    EXPECT_NE(view.text().find("\n\r\a\207bright red\207Error reading index file!"),
-              std::string::npos);
+    EXPECT_TRUE(view.shows("Error reading index file!"));
     EXPECT_STREQ(story_record(1).name, "kept in memory");
 }
 

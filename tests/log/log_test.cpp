@@ -19,10 +19,6 @@
 #include "platform/clock.h"
 #include "support/kit_test.h"
 
-namespace wk {
-void reset_exit_for_tests();
-}
-
 namespace {
 
 char custom_time_text[] = "Out of minutes";
@@ -57,7 +53,6 @@ protected:
     {
         wk_control.no_exit = 1;
         wk_exit(0, 0);
-        wk::reset_exit_for_tests();
         std::filesystem::remove_all(dir_);
     }
 

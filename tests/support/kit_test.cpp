@@ -37,13 +37,13 @@ bool eventually(bool (*cond)())
 void advance_seconds(int seconds)
 {
     for (int i = 0; i < seconds; ++i) {
-        const uint64_t before = wk::kernel_check_count();
         plat::test_clock_advance(1000);
-        // The kernel thread checks every third second; wait for that check.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (wk::kernel_thread_running() && wk::kernel_check_count() == before &&
+        // The kernel thread checks every third second; when a check has
+        // fallen due, wait until the thread has made it and sleeps again.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (wk::kernel_next_check_ms() <= plat::now_ms() &&
                std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
 

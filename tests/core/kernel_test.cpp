@@ -1,0 +1,202 @@
+/*
+ * The kernel on the test clock: inactivity warning and time-out, the minute
+ * countdown with its warnings and expiry, the disable bit, the sysop's time
+ * keys, and the exit accounting of wk_exit.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/kernel.h"
+#include "core/kit_state.h"
+#include "core/subsystems.h"
+#include "jambkit.h"
+#include "platform/clock.h"
+#include "support/kit_test.h"
+
+namespace {
+
+std::vector<std::string> warnings;
+void capture_warning(char *text) { warnings.emplace_back(text); }
+
+bool exited = false;
+void note_exit() { exited = true; }
+
+class Kernel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        warnings.clear();
+        exited = false;
+        kittest::start_local_session();
+        wk_control.warning_hook = capture_warning;
+        wk_control.after_exit_hook = note_exit;
+    }
+
+    // Advances the clock and runs the kernel once a second, as a door's
+    // input loop would.
+    void run_for(int seconds)
+    {
+        for (int i = 0; i < seconds && !exited; ++i) {
+            kittest::advance_seconds(1);
+            wk_kernel();
+        }
+    }
+
+    static bool said(const char *text)
+    {
+        for (const std::string &w : warnings)
+            if (w == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Kernel, InactivityWarnsBeforeAndEndsAtTheTimeout)
+{
+    run_for(194);
+    EXPECT_TRUE(warnings.empty());
+    run_for(5);  // 199 s: the warning is due and fewer than 10 s remain
+    ASSERT_FALSE(exited);
+    EXPECT_TRUE(said(wk_control.txt_inactivity_warning));
+    run_for(5);
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(wk::last_exit_level(), 3);
+    EXPECT_TRUE(said(wk_control.txt_inactivity_timeout));
+    EXPECT_EQ(wk::exit_reason(), wk::EXIT_INACTIVITY);
+}
+
+TEST_F(Kernel, AKeystrokeStartsAFreshQuietPeriod)
+{
+    run_for(150);
+    wk::note_keystroke();
+    run_for(150);
+    EXPECT_FALSE(exited);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Kernel, SwitchingInactivityOnStartsAFreshPeriod)
+{
+    wk_control.inactivity = 0;
+    run_for(300);
+    EXPECT_FALSE(exited);
+    wk_control.inactivity = 60;
+    run_for(50);
+    EXPECT_FALSE(exited);
+    run_for(20);
+    EXPECT_TRUE(exited);
+}
+
+TEST_F(Kernel, FourMinutesCountDownWithWarningsAndExpire)
+{
+    wk_control.inactivity = 0;
+    wk_control.user_timelimit = 4;
+    std::vector<int> warned_at;
+    // The kernel thread looks every three seconds, so the last minute may
+    // be taken up to three seconds after the fourth minute is over.
+    for (int second = 0; second < 250 && !exited; ++second) {
+        const size_t before = warnings.size();
+        run_for(1);
+        if (warnings.size() > before)
+            warned_at.push_back(wk_control.user_timelimit);
+    }
+    EXPECT_EQ(warned_at, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(said("\n\rWARNING: You only have 0 minute(s) remaining for this session.\n\r\n\r"));
+    EXPECT_TRUE(said(wk_control.txt_time_expired));
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(wk::last_exit_level(), 3);
+}
+
+TEST_F(Kernel, DisabledTimeLimitCountsDownButNeitherWarnsNorEnds)
+{
+    wk_control.inactivity = 0;
+    wk_control.user_timelimit = 2;
+    wk_control.disable |= WK_DISABLE_TIMELIMIT;
+    run_for(250);
+    EXPECT_FALSE(exited);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_LT(wk_control.user_timelimit, 0);
+}
+
+TEST_F(Kernel, TimeKeysStopAtTheirLimits)
+{
+    wk_control.key_more_time = 0x4800;
+    wk_control.key_less_time = 0x5000;
+    wk_control.disable |= WK_DISABLE_TIMELIMIT;  // 0 minutes must not end the session here
+    struct Case {
+        int16_t start;
+        int key;
+        int16_t expected;
+    } cases[] = {
+        {1440, 0x4800, 1440}, {100, 0x4800, 101}, {0, 0x5000, 0}, {100, 0x5000, 99},
+    };
+    for (const Case &c : cases) {
+        wk_control.user_timelimit = c.start;
+        wk::add_hotkey(c.key);
+        wk_kernel();
+        EXPECT_EQ(wk_control.user_timelimit, c.expected) << c.start << " key " << c.key;
+    }
+}
+
+TEST_F(Kernel, HangUpKeyEndsWithLevelTwoAndOwnTableWhenSet)
+{
+    wk_control.key_hangup = 0x2300;
+    wk_control.errorlevel[0] = 1;
+    wk_control.errorlevel[3] = 33;
+    wk::add_hotkey(0x2300);
+    wk_kernel();
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(wk::last_exit_level(), 33);
+    EXPECT_EQ(wk::exit_reason(), wk::EXIT_HANGUP);
+}
+
+TEST_F(Kernel, HotKeyRunsItsFunctionAndOtherKeysGoToTheCallersInput)
+{
+    static int runs = 0;
+    wk_control.hotkey_count = 1;
+    wk_control.hotkeys[0] = 0x3B00;
+    wk_control.hotkey_functions[0] = [] { ++runs; };
+    wk::add_hotkey(0x3B00);
+    wk::add_hotkey(0x4700);  // not a sysop key: 0, then its scan code
+    wk_kernel();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(wk_control.last_hotkey, 0x3B00u);
+    EXPECT_EQ(wk_get_key(0), 0);
+    EXPECT_EQ(wk_get_key(0), 0x47);
+}
+
+// Exit accounting: limit at entry 60; the kernel takes a minute per minute.
+TEST_F(Kernel, TenMinuteSessionChangesOnlyBySecondsPastTheLastMinute)
+{
+    wk_control.inactivity = 0;
+    wk_control.user_time_used = 20;
+    wk_control.user_time_seconds = 100;
+    run_for(630);
+    EXPECT_EQ(wk_control.user_timelimit, 50);
+    wk_exit(0, 0);
+    EXPECT_EQ(wk_control.user_time_used, 20);
+    EXPECT_EQ(wk_control.user_time_seconds, 130);
+}
+
+TEST_F(Kernel, FiveMinutesAddedBySysopLowerTimeUsedByFive)
+{
+    wk_control.inactivity = 0;
+    wk_control.user_time_used = 20;
+    run_for(630);
+    wk_control.user_timelimit += 5;
+    wk_exit(0, 0);
+    EXPECT_EQ(wk_control.user_time_used, 15);
+}
+
+TEST_F(Kernel, SecondExitReturnsAtOnce)
+{
+    wk_exit(4, 0);
+    EXPECT_TRUE(exited);
+    exited = false;
+    wk_exit(5, 0);
+    EXPECT_FALSE(exited);
+    EXPECT_EQ(wk::last_exit_level(), 4);
+}
+
+}  // namespace

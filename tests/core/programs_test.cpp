@@ -1,0 +1,147 @@
+/*
+ * Doors written in C against the shared library, run as separate
+ * processes: presets before wk_init, exit statuses, the fatal no-drop-file
+ * path, and a signal ending a door that waits for a key.
+ */
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/kit_test.h"
+
+namespace {
+
+std::string program(const char *name)
+{
+    return std::string(TEST_BINARY_DIR) + "/tests/c_" + name;
+}
+
+// An empty directory to run in, so no drop file is in reach.
+std::string empty_directory()
+{
+    char templ[] = "/tmp/jambkit-test-XXXXXX";
+    const char *dir = mkdtemp(templ);
+    return dir ? dir : "/tmp";
+}
+
+std::string in_empty_dir(const std::string &path)
+{
+    return "cd " + empty_directory() + " && env -u TASK -u RA -u QUICK -u PCB -u BBS " + path;
+}
+
+TEST(CDoor, PresetFieldsAreKeptOrReplacedAsDocumentedAndExitStatusIsTheLevel)
+{
+    const kittest::RunResult r = kittest::run_program(in_empty_dir(program("preset_fields")));
+    EXPECT_EQ(r.status, 7) << r.output;
+    EXPECT_NE(r.output.find("0 failures"), std::string::npos) << r.output;
+}
+
+TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
+{
+    struct Case {
+        const char *args;
+        int status;
+        bool fatal;
+    } cases[] = {
+        {"", 0, true},
+        {"level", 9, true},
+        {"hook", 4, false},  // the hook made the session local
+    };
+    for (const Case &c : cases) {
+        const kittest::RunResult r =
+            kittest::run_program(in_empty_dir(program("no_dropfile")), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.output;
+        const bool said = r.output.find(
+            "Critical Error [Wicket]: Unable to read door information (drop) file.\n") != std::string::npos;
+        EXPECT_EQ(said, c.fatal) << c.args << ": " << r.output;
+        if (!c.fatal) {
+            EXPECT_NE(r.output.find("session for Sysop"), std::string::npos) << r.output;
+        }
+    }
+}
+
+// Starts a program with its output on a pipe and waits for a line.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string seen;
+
+    bool start(const std::string &command)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fds[0];
+        return pid > 0;
+    }
+
+    bool wait_for(const std::string &text)
+    {
+        char buffer[512];
+        while (seen.find(text) == std::string::npos) {
+            const ssize_t n = read(out, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    int finish()
+    {
+        wait_for("\x01never");  // read to the end
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST(CDoor, HangUpAndTerminateSignalsEndAWaitingDoorThroughWkExit)
+{
+    struct Case {
+        int signal_number;
+        const char *args;
+        int status;
+    } cases[] = {
+        {SIGTERM, "", 1},             // carrier-lost level by default
+        {SIGHUP, "", 1},
+        {SIGTERM, "errorlevels", 42}, // the door's own table
+    };
+    for (const Case &c : cases) {
+        Child child;
+        ASSERT_TRUE(child.start("exec " + program("wait_for_key") + " " + c.args + " </dev/null"));
+        ASSERT_TRUE(child.wait_for("waiting for a key\n"));
+        kill(child.pid, c.signal_number);
+        const int status = child.finish();
+        EXPECT_EQ(status, c.status) << child.seen;
+        EXPECT_NE(child.seen.find("before_exit_hook ran"), std::string::npos) << child.seen;
+        EXPECT_NE(child.seen.find("after_exit_hook ran"), std::string::npos) << child.seen;
+        EXPECT_EQ(child.seen.find("a key came"), std::string::npos) << child.seen;
+    }
+}
+
+TEST(CDoor, DoorAndExampleLinkAgainstTheSharedLibrary)
+{
+    for (const char *name : {"hello-door", "quilmoot"}) {
+        const kittest::RunResult ldd =
+            kittest::run_program("ldd " + std::string(TEST_BINARY_DIR) + "/" + name);
+        EXPECT_NE(ldd.output.find("libjambkit.so"), std::string::npos) << name << ": " << ldd.output;
+    }
+}
+
+}  // namespace

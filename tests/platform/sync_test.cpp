@@ -1,0 +1,131 @@
+/*
+ * Events, wait groups and sleeps on the test clock: timed waits end when
+ * the test clock passes their deadline, not before, and posts wake waiters.
+ */
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/sync.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TestClock : public ::testing::Test {
+protected:
+    void SetUp() override { plat::test_clock_enable(true); }
+    void TearDown() override { plat::test_clock_enable(false); }
+};
+
+TEST_F(TestClock, StandsStillUntilAdvanced)
+{
+    const uint64_t start = plat::now_ms();
+    const time_t calendar = plat::calendar_now();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(plat::now_ms(), start);
+    plat::test_clock_advance(90000);
+    EXPECT_EQ(plat::now_ms(), start + 90000);
+    EXPECT_EQ(plat::calendar_now(), calendar + 90);
+}
+
+TEST_F(TestClock, TimedWaitEndsOnlyWhenTheClockPassesItsDeadline)
+{
+    plat::Event event;
+    auto waiter = std::async(std::launch::async, [&] { return event.wait(5000); });
+    EXPECT_EQ(waiter.wait_for(30ms), std::future_status::timeout);
+    plat::test_clock_advance(4999);
+    EXPECT_EQ(waiter.wait_for(30ms), std::future_status::timeout);
+    plat::test_clock_advance(1);
+    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    EXPECT_FALSE(waiter.get());
+}
+
+TEST_F(TestClock, SleepFollowsTheTestClock)
+{
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        plat::sleep_ms(3000);
+        woke = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(woke);
+    plat::test_clock_advance(3000);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+}
+
+TEST(Event, PostWakesAWaiterAndStaysPostedUntilReset)
+{
+    plat::Event event;
+    EXPECT_FALSE(event.posted());
+    auto waiter = std::async(std::launch::async, [&] { return event.wait(); });
+    std::this_thread::sleep_for(10ms);
+    event.post();
+    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    EXPECT_TRUE(waiter.get());
+    EXPECT_TRUE(event.wait(0));
+    event.reset();
+    EXPECT_FALSE(event.wait(0));
+}
+
+TEST(WaitAny, ReturnsTheLowestPostedUserNumber)
+{
+    plat::Event a, b, c;
+    plat::WaitAny group;
+    group.add(&a, 0);
+    group.add(&b, 3);
+    group.add(&c, 4);
+    EXPECT_EQ(group.wait(0), -1);
+    c.post();
+    EXPECT_EQ(group.wait(0), 4);
+    b.post();
+    EXPECT_EQ(group.wait(0), 3);
+    auto waiter = std::async(std::launch::async, [&] {
+        plat::WaitAny only_a;
+        only_a.add(&a, 7);
+        return only_a.wait();
+    });
+    std::this_thread::sleep_for(10ms);
+    a.post();
+    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), 7);
+}
+
+TEST_F(TestClock, WaitAllNeedsEveryMemberOrTimesOut)
+{
+    plat::Event a, b;
+    plat::WaitAll group;
+    group.add(&a);
+    group.add(&b);
+    a.post();
+    auto waiter = std::async(std::launch::async, [&] { return group.wait(30000); });
+    EXPECT_EQ(waiter.wait_for(30ms), std::future_status::timeout);
+    b.post();
+    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    EXPECT_TRUE(waiter.get());
+
+    b.reset();
+    auto timed_out = std::async(std::launch::async, [&] { return group.wait(30000); });
+    std::this_thread::sleep_for(10ms);
+    plat::test_clock_advance(30000);
+    ASSERT_EQ(timed_out.wait_for(2s), std::future_status::ready);
+    EXPECT_FALSE(timed_out.get());
+}
+
+TEST(TimedMutex, GivesUpAfterItsLimit)
+{
+    plat::TimedMutex m;
+    ASSERT_TRUE(m.lock_for(10));
+    auto other = std::async(std::launch::async, [&] { return m.lock_for(20); });
+    EXPECT_FALSE(other.get());
+    m.unlock();
+    EXPECT_TRUE(m.lock_for(10));
+    m.unlock();
+}
+
+}  // namespace
