@@ -13,5 +13,6 @@
 #include "jambkit/output.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
+#include "jambkit/config.h"
 
 #endif
