@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,10 @@ void ScratchDir::SetUp()
     dir_ = pattern;
     for (const char *name : {"TASK", "RA", "QUICK", "PCB", "BBS"})
         unsetenv(name);
+    if (!wk::initialised()) {  // each case starts from the record as loaded
+        memset(&wk_control, 0, sizeof wk_control);
+        _NODE_NUMBER = 0xFFFF;
+    }
     wk::allocate_line_buffers();
     wk::drop_state_reset();
     wk::config_reset();
