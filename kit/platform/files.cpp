@@ -20,6 +20,12 @@ namespace plat {
 namespace {
 
 std::atomic<long long> write_budget{-1};
+std::atomic<bool> sync_writes{true};
+
+bool flush_to_disk(int fd)
+{
+    return !sync_writes || fsync(fd) == 0;
+}
 
 // write() through the test fault: a budget that runs out makes a short write.
 bool write_all(int fd, const char *data, size_t length)
@@ -172,7 +178,7 @@ bool replace_file(const std::string &path, const std::string &data)
     if (stat(path.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
     (void)fchmod(fd, mode);  // a refused change keeps mkstemp's 0600
-    bool ok = write_all(fd, data.data(), data.size()) && fsync(fd) == 0;
+    bool ok = write_all(fd, data.data(), data.size()) && flush_to_disk(fd);
     if (::close(fd) != 0)
         ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
@@ -186,7 +192,7 @@ bool write_file(const std::string &path, const std::string &data)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
-    bool ok = write_all(fd, data.data(), data.size()) && fsync(fd) == 0;
+    bool ok = write_all(fd, data.data(), data.size()) && flush_to_disk(fd);
     if (::close(fd) != 0)
         ok = false;
     return ok;
@@ -213,6 +219,11 @@ std::string current_directory()
 bool change_directory(const std::string &path)
 {
     return !path.empty() && ::chdir(path.c_str()) == 0;
+}
+
+void files_set_sync(bool on)
+{
+    sync_writes = on;
 }
 
 void files_fail_writes_after(long long bytes)

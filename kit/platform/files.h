@@ -52,6 +52,9 @@ bool remove_file(const std::string &path);
 std::string current_directory();
 bool change_directory(const std::string &path);
 
+// Test hook: false skips the flush to disk before a replacement is renamed
+// into place (fuzz targets write thousands of files).
+void files_set_sync(bool on);
 // Test hook: writes fail once this many more bytes have been written
 // (a short write); a negative value turns the fault off.
 void files_fail_writes_after(long long bytes);
