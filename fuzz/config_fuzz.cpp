@@ -3,7 +3,6 @@
  * byte gives the weekday; the custom drop file is looked for in a scratch
  * directory that holds one file, so CustomFileLine has lines to read.
  */
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,36 +13,14 @@
 #include "dropfiles/config.h"
 #include "jambkit/control.h"
 #include "platform/files.h"
-
-namespace {
-
-std::string scratch_dir;
-
-void remove_scratch_dir()
-{
-    const std::string command = "rm -rf '" + scratch_dir + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", scratch_dir.c_str());
-}
-
-}  // namespace
+#include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static std::string dir;
-    if (dir.empty()) {
-        // Memory-backed when the system has it: every input is a file.
-        char shm[] = "/dev/shm/jambkit-fuzz-XXXXXX";
-        char tmp[] = "/tmp/jambkit-fuzz-XXXXXX";
-        char *pattern = mkdtemp(shm) ? shm : mkdtemp(tmp);
-        if (pattern == nullptr)
-            abort();
-        scratch_dir = pattern;
-        atexit(remove_scratch_dir);
-        plat::files_set_sync(false);
-        dir = pattern;
-        plat::replace_file(dir + "/CUSTOM.DAT", "JOHN\nSMITH\n1:30:45\nCOM2\n19200\nYes\n");
-    }
+    static const std::string dir = fuzzing::scratch_dir();
+    static const bool custom_file = plat::replace_file(
+        dir + "/CUSTOM.DAT", "JOHN\nSMITH\n1:30:45\nCOM2\n19200\nYes\n");
+    (void)custom_file;
     if (size == 0)
         return 0;
     wk::config_reset();

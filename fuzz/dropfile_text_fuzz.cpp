@@ -8,7 +8,6 @@
  * whatever the readers let through.  (The SYSINFO.DAT reader pauses on a
  * format error, so it is left to the unit tests.)
  */
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,34 +18,14 @@
 #include "dropfiles/dropfile.h"
 #include "jambkit/control.h"
 #include "platform/files.h"
+#include "scratch_dir.h"
 
 namespace {
 
-std::string scratch_dir;
-
-void remove_scratch_dir()
-{
-    const std::string command = "rm -rf '" + scratch_dir + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", scratch_dir.c_str());
-}
-
 std::string scratch_file()
 {
-    static std::string path;
-    if (path.empty()) {
-        // Memory-backed when the system has it: every input is a file.
-        char shm[] = "/dev/shm/jambkit-fuzz-XXXXXX";
-        char tmp[] = "/tmp/jambkit-fuzz-XXXXXX";
-        char *pattern = mkdtemp(shm) ? shm : mkdtemp(tmp);
-        if (pattern == nullptr)
-            abort();
-        scratch_dir = pattern;
-        atexit(remove_scratch_dir);
-        path = std::string(pattern) + "/DROP";
-        wk::allocate_line_buffers();
-        plat::files_set_sync(false);
-    }
+    static const std::string path = fuzzing::scratch_dir() + "/DROP";
+    wk::allocate_line_buffers();
     return path;
 }
 

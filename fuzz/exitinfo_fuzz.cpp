@@ -2,7 +2,6 @@
  * exitinfo_fuzz.cpp - EXITINFO.BBS on any bytes: every layout its size can
  * pick, then the write-back over the same file and a second read.
  */
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,35 +11,11 @@
 #include "dropfiles/dropfile.h"
 #include "jambkit/control.h"
 #include "platform/files.h"
-
-namespace {
-
-std::string scratch_dir;
-
-void remove_scratch_dir()
-{
-    const std::string command = "rm -rf '" + scratch_dir + "'";
-    if (system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", scratch_dir.c_str());
-}
-
-}  // namespace
+#include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static std::string path;
-    if (path.empty()) {
-        // Memory-backed when the system has it: every input is a file.
-        char shm[] = "/dev/shm/jambkit-fuzz-XXXXXX";
-        char tmp[] = "/tmp/jambkit-fuzz-XXXXXX";
-        char *pattern = mkdtemp(shm) ? shm : mkdtemp(tmp);
-        if (pattern == nullptr)
-            abort();
-        scratch_dir = pattern;
-        atexit(remove_scratch_dir);
-        plat::files_set_sync(false);
-        path = std::string(pattern) + "/EXITINFO.BBS";
-    }
+    static const std::string path = fuzzing::scratch_dir() + "/EXITINFO.BBS";
     if (!plat::replace_file(path, std::string(reinterpret_cast<const char *>(data), size)))
         return 0;
     wk::drop_state_reset();
