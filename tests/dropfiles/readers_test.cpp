@@ -134,8 +134,13 @@ TEST_F(Reader, DoorSysLengthDecidesTheForm)
             << t.lines << " lines";
         EXPECT_EQ(wk_control.drop_file_type, t.type) << t.lines << " lines";
     }
-    // Without line 36 the extras of lines 32-35 are not taken.
-    EXPECT_STREQ(wk_control.sysop_name, "Ada Lovelace");  // from the 36-line case
+    // Lines 32 to 35 without line 36 give no sysop name; with it they do.
+    for (size_t n : {35u, 36u}) {
+        wk_control.sysop_name[0] = '\0';
+        std::vector<std::string> lines(all.begin(), all.begin() + static_cast<long>(n));
+        ASSERT_EQ(wk::read_door_sys(put("DOOR.SYS", lines_text(lines))), wk::ReadResult::ok);
+        EXPECT_STREQ(wk_control.sysop_name, n == 36 ? "Ada Lovelace" : "") << n << " lines";
+    }
 }
 
 TEST_F(Reader, DoorSysConferenceListContinuesOnLinesWithCommas)
