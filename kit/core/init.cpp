@@ -52,14 +52,20 @@ void make_events()
     e.thread_end.add(&e.pipe_ended);
 }
 
+}  // namespace
+
 void allocate_line_buffers()
 {
     for (char *&buffer : line_buffers) {
+        if (buffer != nullptr)
+            continue;  // still there from an earlier call
         buffer = static_cast<char *>(calloc(LINE_BUFFER_SIZE, 1));
         if (buffer == nullptr)
             fatal("Critical Error [Wicket]: Not enough memory.\n", 0, WK_CONTROL.errorlevel[1]);
     }
 }
+
+namespace {
 
 void choose_node()
 {

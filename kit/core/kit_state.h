@@ -84,6 +84,8 @@ extern std::atomic<char> pause_stop_key;
 // Line buffers kept by the drop-file readers for write-back (25 x 81 bytes).
 enum { LINE_BUFFERS = 25, LINE_BUFFER_SIZE = 81 };
 char *line_buffer(int index);
+// Allocates the line buffers not yet allocated (wk_init; readers used on their own).
+void allocate_line_buffers();
 
 // Session start and the values remembered at init for the exit accounting.
 struct SessionMarks {

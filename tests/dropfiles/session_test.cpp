@@ -1,0 +1,155 @@
+/*
+ * session_test.cpp - drop files and the configuration file through a real
+ * wk_init and wk_exit, on the test clock.  Each case is a session of its
+ * own, so CTest runs it in a process of its own.
+ */
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "dropfile_fixture.h"
+#include "jambkit.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "sample_files.h"
+
+namespace {
+
+using droptest::lines_text;
+using droptest::raw_lines;
+using droptest::read_bytes;
+using Session = droptest::ScratchDir;
+
+void start_session()
+{
+    plat::test_clock_enable(true);
+    wk_init();
+    wk_control.no_exit = 1;
+}
+
+void use_dir(const std::string &dir)
+{
+    snprintf(wk_control.bbs_dir, sizeof wk_control.bbs_dir, "%s", dir.c_str());
+}
+
+TEST_F(Session, DoorSysIsReadAtInitAndWrittenBackAtExit)
+{
+    std::vector<std::string> lines = droptest::door_sys_lines();
+    lines[0] = "COM0:";
+    const std::string file = put("door.sys", lines_text(lines));
+    use_dir(dir());
+    start_session();
+    EXPECT_EQ(wk_control.drop_file_type, WK_DROP_DOORSYS_52);
+    EXPECT_STREQ(wk_control.user_name, "John O'smith");
+    EXPECT_EQ(wk_control.user_timelimit, 45);
+    EXPECT_EQ(wk_control.node, 3);
+    wk_control.user_timelimit = 20;
+    wk_exit(0, 0);
+    const std::vector<std::string> out = raw_lines(read_bytes(file));
+    ASSERT_EQ(out.size(), 52u);
+    EXPECT_EQ(out[0], "COM0:\r\n");
+    EXPECT_EQ(out[9], "JOHN O'SMITH\r\n");
+    EXPECT_EQ(out[18], "20\r\n");
+    EXPECT_EQ(out[22], "1,2,3\r\n");
+}
+
+TEST_F(Session, TaskFixesTheNodeOverTheDorinfoName)
+{
+    put("DORINFO3.DEF", "BBS\r\nSYS\r\nOP\r\nCOM0\r\n0 BAUD\r\n0\r\nA\r\nB\r\nC\r\n1\r\n10\r\n30\r\n");
+    use_dir(path("DORINFO3.DEF"));
+    setenv("TASK", "7", 1);
+    start_session();
+    EXPECT_EQ(wk_control.node, 7);
+    EXPECT_EQ(std::string(EXITPATH), dir() + "/");
+    wk_exit(0, 0);
+}
+
+TEST_F(Session, ExitinfoBesideTheDropFileIsReadAndWrittenBack)
+{
+    std::vector<std::string> lines = droptest::door_sys_lines();
+    lines[0] = "COM0:";
+    const std::string door_sys = put("DOOR.SYS", lines_text(lines));
+    std::string record(500, '\0');
+    record[373] = 77;  // security
+    const std::string exitinfo = put("exitinfo.bbs", record);
+    use_dir(dir());
+    start_session();
+    EXPECT_EQ(wk_control.drop_file_type, WK_DROP_EXITINFO_MIDDLE);
+    EXPECT_EQ(wk_control.user_security, 77);
+    wk_control.user_security = 78;
+    wk_exit(0, 0);
+    EXPECT_EQ(read_bytes(exitinfo)[373], 78);
+    EXPECT_EQ(read_bytes(door_sys), lines_text(lines)) << "the primary file stays as it was";
+}
+
+TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
+{
+    static const char *const DAYS[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                       "Thursday", "Friday", "Saturday"};
+    plat::test_clock_enable(true);
+    const int today = plat::local_time(plat::calendar_now()).tm_wday;
+    const std::string cfg = put("door.cfg", std::string("LocalMode\nInactivityTimeout 0\n") +
+                                                DAYS[today] + "PagingHours 08:00 22:30\n" +
+                                                DAYS[(today + 1) % 7] +
+                                                "PagingHours 01:00 02:00\n"
+                                                "SysopName The Sysop\nPageDuration 9\n");
+    wk_control.config_filename = const_cast<char *>(cfg.c_str());
+    wk_control.config_function = option_config;
+    start_session();
+    EXPECT_EQ(wk_control.error, 0);
+    EXPECT_EQ(wk_control.inactivity, 200);
+    EXPECT_EQ(wk_control.paging_start, 480);
+    EXPECT_EQ(wk_control.paging_end, 1350);
+    EXPECT_STREQ(wk_control.sysop_name, "The Sysop");
+    EXPECT_STREQ(wk_control.user_name, "The Sysop") << "a local session takes the sysop's name";
+    EXPECT_EQ(wk_control.page_duration, 9);
+    EXPECT_EQ(wk_control.drop_file_type, WK_DROP_NONE);
+    wk_exit(0, 0);
+}
+
+TEST_F(Session, DosStyleConfigNameFallsBackToTheCurrentDirectory)
+{
+    put("DOOR.CFG", "LocalMode\nLogFileName night.log\n");
+    const std::string start = plat::current_directory();
+    ASSERT_EQ(chdir(dir().c_str()), 0);
+    wk_control.config_filename = const_cast<char *>("C:\\DOORS\\door.cfg");
+    wk_control.config_function = option_config;
+    start_session();
+    EXPECT_EQ(wk_control.error, 0);
+    EXPECT_STREQ(wk_control.logfile_name, "night.log");
+    wk_exit(0, 0);
+    ASSERT_EQ(chdir(start.c_str()), 0);
+}
+
+TEST_F(Session, MissingConfigurationFileSetsErrorFourAndInitGoesOn)
+{
+    wk_control.config_filename = const_cast<char *>("/nonexistent/door.cfg");
+    wk_control.config_function = option_config;
+    wk_control.force_local = 1;
+    start_session();
+    EXPECT_EQ(wk_control.error, WK_ERR_FILE);
+    EXPECT_EQ(wk_control.inactivity, 200);
+    wk_exit(0, 0);
+}
+
+TEST_F(Session, CustomDropFileMakesTheSession)
+{
+    put("CUSTOM.DAT", "MARY\nJONES\n0\n");
+    const std::string cfg =
+        put("door.cfg", "BBSDir " + dir() + "\nCustomFileName custom.dat\n"
+                        "CustomFileLine UserFirstName\nCustomFileLine UserLastName\n"
+                        "CustomFileLine ComPort\nDoorDir " + dir() + "/\n");
+    const std::string start = plat::current_directory();
+    wk_control.config_filename = const_cast<char *>(cfg.c_str());
+    wk_control.config_function = option_config;
+    start_session();
+    EXPECT_EQ(wk_control.drop_file_type, WK_DROP_CUSTOM);
+    EXPECT_STREQ(wk_control.user_name, "Mary Jones");
+    EXPECT_EQ(wk_control.user_timelimit, 30);
+    EXPECT_EQ(wk_control.baud, 0u);
+    EXPECT_EQ(plat::current_directory(), dir());
+    wk_exit(0, 0);
+    EXPECT_EQ(plat::current_directory(), start) << "wk_exit goes back";
+}
+
+}  // namespace
