@@ -29,10 +29,21 @@ int main(int argc, char **argv)
     wk_control.before_exit_hook = before_exit;
 
     wk_init();
+    wk_clr_scr();
 
-    wk_printf("Hello, %s!\r\n", wk_control.user_name);
-    wk_printf("You have %d minutes left today.\r\n", wk_control.user_timelimit);
-    wk_printf("Press any key to return to the BBS...");
+    /* A frame of the line characters in wk_control.box_chars.  It needs an
+     * ANSI or AVATAR caller; for anyone else it returns 0 and draws nothing. */
+    if (wk_draw_box(10, 2, 70, 6)) {
+        wk_set_cursor(4, 24);
+    }
+
+    /* Colour words go between grave accents (the default colour_delimiter). */
+    wk_printf("`bright yellow on blue`Hello, %s!`grey`", wk_control.user_name);
+
+    wk_set_cursor(8, 1);
+    wk_printf("You have `bright cyan`%d`grey` minutes left today.\r\n",
+              wk_control.user_timelimit);
+    wk_printf("`bright green`Press any key`grey` to return to the BBS...");
     wk_get_key(1);
 
     wk_exit(0, 0);

@@ -12,6 +12,8 @@
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
+#include "jambkit/log.h"
+#include "jambkit/display.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
 

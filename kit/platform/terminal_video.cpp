@@ -116,7 +116,7 @@ void TerminalVideo::attribute(std::string &out, uint8_t attr)
 {
     if (attr == last_attribute_)
         return;
-    char sgr[32];
+    char sgr[40];
     snprintf(sgr, sizeof sgr, "\x1b[0%s%s;%d;%dm", (attr & 0x08) ? ";1" : "",
              (attr & 0x80) ? ";5" : "", 30 + ansi_colour[attr & 7],
              40 + ansi_colour[(attr >> 4) & 7]);

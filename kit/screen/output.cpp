@@ -118,9 +118,11 @@ int format_and_send(char *buffer, size_t size, const char *format, va_list args)
         wk_disp_str(buffer);
         return n;
     }
+    // A nested call (from a kernel hook) hands the outer call's state back.
+    const uint8_t outer_check = COLOUR_CHECK_CHAR;
     COLOUR_CHECK_CHAR = c.colour_delimiter;
     const bool sent = send_with_colours(buffer, delimiter, prefix);
-    COLOUR_CHECK_CHAR = 0;
+    COLOUR_CHECK_CHAR = outer_check;
     if (!sent)
         wk_disp_str(buffer);
     return n;

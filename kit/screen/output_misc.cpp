@@ -36,9 +36,9 @@ void random_seed(uint32_t seed)
 
 using namespace wk;
 
+// Needs no initialised kit: a door pauses with it before wk_init.
 extern "C" WK_API void wk_sleep(int seconds)
 {
-    init_if_needed();
     if (seconds > 0)
         plat::sleep_ms(static_cast<uint32_t>(seconds) * 1000u);
 }

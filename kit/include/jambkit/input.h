@@ -12,6 +12,8 @@ extern "C" {
 WK_API unsigned char wk_get_key(int wait);
 /* Queues a byte as if the caller had typed it. */
 WK_API void wk_stuff_keyboard(char key);
+/* Waits for one of the keys in a string (either letter case); returns it as written there. */
+WK_API char wk_get_answer(const char *keys);
 
 #ifdef __cplusplus
 }

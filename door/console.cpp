@@ -1,0 +1,130 @@
+/*
+ * console.cpp - the door's own use of the local terminal before wk_init.
+ *
+ * The kit owns the terminal once it is up; before that the door prints its
+ * configuration summary and error messages here and reads the sysop's name
+ * for a local session.
+ */
+#include "console.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "jambkit.h"
+
+namespace {
+
+// ANSI colour number of each PC colour 0-7 (and back: the table is its own inverse).
+const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct termios saved_settings;
+bool keys_raw = false;
+
+void write_all(const char *bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n <= 0)
+            return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// A byte from standard input within timeout_ms; -1 when none (or closed).
+int read_byte(int timeout_ms)
+{
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0)
+        return -1;
+    unsigned char byte = 0;
+    return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+}
+
+// Drops the rest of an escape sequence: ESC [ ... final, or ESC O x.
+void skip_escape_sequence()
+{
+    const int intro = read_byte(30);
+    if (intro != '[' && intro != 'O')
+        return;
+    for (int i = 0; i < 16; ++i) {
+        const int b = read_byte(30);
+        if (b < 0 || (b >= 0x40 && b <= 0x7E))
+            return;
+    }
+}
+
+}  // namespace
+
+const char *console_colour_codes(int attribute, char *buffer, unsigned size)
+{
+    snprintf(buffer, size, "0;%s3%d;4%d", (attribute & 0x08) ? "1;" : "",
+             ANSI_OF_PC[attribute & 7], ANSI_OF_PC[(attribute >> 4) & 7]);
+    return buffer;
+}
+
+void console_write(int attribute, const char *text)
+{
+    char codes[24];
+    char sequence[32];
+    const int n = snprintf(sequence, sizeof sequence, "\x1b[%sm",
+                           console_colour_codes(attribute, codes, sizeof codes));
+    write_all(sequence, static_cast<size_t>(n));
+    write_all(text, strlen(text));
+}
+
+void console_printf(int attribute, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    console_write(attribute, text);
+}
+
+void console_clear()
+{
+    write_all("\x1b[2J\x1b[H", 7);
+}
+
+void console_keys_begin()
+{
+    if (keys_raw || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0)
+        return;
+    struct termios raw = saved_settings;
+    raw.c_iflag &= ~(ICRNL | INLCR | IXON);
+    raw.c_lflag &= ~(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    keys_raw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+void console_keys_end()
+{
+    if (keys_raw)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    keys_raw = false;
+}
+
+int console_read_key()
+{
+    const int key = read_byte(-1);
+    if (key == 27)
+        skip_escape_sequence();
+    return key;
+}
+
+void console_fail(int seconds, int exit_code)
+{
+    console_keys_end();
+    write_all("\x1b[0m", 4);
+    wk_sleep(seconds);
+    exit(exit_code);
+}

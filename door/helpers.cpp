@@ -1,0 +1,87 @@
+/*
+ * helpers.cpp - the small helpers that every part of the door uses: data
+ * file paths, log lines, the key prompt and the fatal data error.
+ */
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "door.h"
+#include "jambkit.h"
+#include "rip/rip.h"
+
+namespace {
+
+constexpr int PATH_BUFFERS = 8;
+constexpr unsigned char CTRL_Q = 17;
+constexpr unsigned char CTRL_S = 19;
+constexpr int YELLOW = 0x0E;
+
+// The "Click" button that RIP callers get in place of the key prompt.
+void send_click_button()
+{
+    const int column = wk_wherex();
+    const int row = wk_wherey();
+    rip_button_style(0, 0, 2, 0x8722, 2, 15, 0, 15, 8, 7, 0, 2, 12, 0);
+    rip_button(text_x(column, 4), text_y(row, 4), text_x(column + 7, 4), text_y(row + 1, 4), 0, 0,
+               "", "Click", "C");
+}
+
+}  // namespace
+
+void copy_text(char *dest, size_t size, const char *src)
+{
+    strncpy(dest, src, size - 1);
+    dest[size - 1] = '\0';
+}
+
+const char *game_path(const char *name)
+{
+    static char paths[PATH_BUFFERS][256];
+    static int next = 0;
+    char *path = paths[next];
+    next = (next + 1) % PATH_BUFFERS;
+    snprintf(path, sizeof paths[0], "%s%s", game_dir, name);
+    return path;
+}
+
+void log_line(const char *format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    wk_log_write(text);
+}
+
+void press_a_key()
+{
+    const int attribute = wk_get_attrib();
+    wk_set_attrib((attribute & 0xF0) | YELLOW);
+    if (wk_control.user_rip)
+        send_click_button();
+    rip_puts("< Press a Key >");
+    unsigned char key;
+    do
+        key = wk_get_key(1);
+    while (key == CTRL_S || key == CTRL_Q);
+    wk_set_attrib(attribute);
+}
+
+void end_door(int error_level)
+{
+    wk_exit(error_level, 0);
+    // wk_exit returns only when a test asked it to; the door still ends here.
+    exit(error_level);
+}
+
+void fatal_error(const char *text)
+{
+    wk_clr_scr();
+    wk_printf("\207flashing bright red\207Critical Error:  %s!  Please notify sysop!\n\r", text);
+    log_line("Critical Error:  %s!", text);
+    press_a_key();
+    end_door(0);
+}

@@ -1,0 +1,24 @@
+/*
+ * startup.h - the pure pieces of the door's start-up, for the tests.
+ */
+#ifndef QUILMOOT_STARTUP_H
+#define QUILMOOT_STARTUP_H
+
+#include <cstdint>
+#include <ctime>
+
+// The name field of the local login: 35 characters, letters and blanks.
+constexpr int LOCAL_NAME_MAX = 35;
+
+enum class NameKey { taken, removed, ignored, done };
+
+// Applies one key to the name being typed: letters are taken while there
+// is room, upper case at the start and after a blank, lower case elsewhere;
+// Backspace (8 or 127) removes the last character; Enter (13 or 10) ends.
+NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key);
+
+// Whole days between two calendar times, by day number: the welcome's
+// "today" (0), "yesterday" (1) or "%d days".
+long days_since(time_t last_on, time_t now);
+
+#endif

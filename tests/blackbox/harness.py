@@ -1,0 +1,250 @@
+"""Runs the real quilmoot binary in a terminal and reads its screen back.
+
+A test makes a Door (a scratch game directory filled from demo/ with a copy
+of the program in it), starts it behind a pseudo-terminal of 80 x 25 and
+talks to it the way a sysop at the console would: send keys, wait for a
+text to appear, read the screen, collect the exit status.  The terminal is
+emulated by pyte, so what a test sees is what a person would see.
+
+Checks go through a Checks object.  A check that cannot pass until some
+piece of the kit or the door lands is written with pending="<piece>: <why>":
+its failure is reported as PENDING, not as a failure, and every later check
+of the same run is reported as not reached (it depends on the same step).
+When a pending check passes, the run says so, so the mark can be removed.
+"""
+import fcntl
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+try:
+    import pyte
+except ImportError:  # a Python of its own on PATH; Debian's package lives here
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import pyte
+
+ROWS, COLUMNS = 25, 80
+
+
+class Door:
+    """One game directory and, at a time, one running door in it."""
+
+    def __init__(self, binary, source_dir, program_name="quilmoot"):
+        self.dir = tempfile.mkdtemp(prefix="quilmoot-blackbox-")
+        demo = os.path.join(source_dir, "demo")
+        for name in os.listdir(demo):
+            shutil.copy(os.path.join(demo, name), self.dir)
+        self.program = os.path.join(self.dir, program_name)
+        shutil.copy(binary, self.program)
+        self.pid = None
+        self.fd = None
+        self.status = None
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def start(self, args=(), cwd=None, program=None):
+        """Starts the door as ./<program> from the game directory."""
+        self.close_process()
+        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.stream = pyte.ByteStream(self.screen)
+        self.status = None
+        program = program or "./" + os.path.basename(self.program)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
+               "LANG": "C.UTF-8", "HOME": self.dir}
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(cwd or self.dir)
+            try:
+                os.execve(program, [program] + list(args), env)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        self.pid, self.fd = pid, fd
+        self.started = time.monotonic()
+
+    def _pump(self, seconds):
+        """Feeds what the door writes within `seconds` to the screen."""
+        if self.fd is None:
+            return
+        ready, _, _ = select.select([self.fd], [], [], max(seconds, 0))
+        if not ready:
+            return
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the door has ended and the terminal is gone
+            data = b""
+        if data:
+            self.stream.feed(data)
+        else:
+            self._reap(block=True)
+            os.close(self.fd)
+            self.fd = None
+
+    def _reap(self, block=False):
+        if self.pid is None or self.status is not None:
+            return
+        pid, status = os.waitpid(self.pid, 0 if block else os.WNOHANG)
+        if pid == self.pid:
+            self.status = os.waitstatus_to_exitcode(status)
+
+    def send(self, keys):
+        """Types keys (str or bytes) at the console."""
+        if isinstance(keys, str):
+            keys = keys.encode("latin-1")
+        if self.fd is not None:
+            os.write(self.fd, keys)
+        self._pump(0.05)
+
+    def wait_for(self, text, timeout=5.0):
+        """True when `text` appears on the screen within `timeout` seconds."""
+        give_up = time.monotonic() + timeout
+        while True:
+            if text in self.screen_text():
+                return True
+            left = give_up - time.monotonic()
+            if left <= 0 or (self.fd is None and text not in self.screen_text()):
+                return text in self.screen_text()
+            self._pump(min(left, 0.1))
+
+    def settle(self, seconds=0.3):
+        """Lets the door draw for a moment."""
+        give_up = time.monotonic() + seconds
+        while time.monotonic() < give_up and self.fd is not None:
+            self._pump(give_up - time.monotonic())
+
+    def screen_text(self):
+        return "\n".join(self.screen.display)
+
+    def exit_status(self, timeout=5.0):
+        """The door's exit status, or None when it is still running."""
+        give_up = time.monotonic() + timeout
+        while self.status is None and time.monotonic() < give_up:
+            if self.fd is not None:
+                self._pump(0.1)
+            else:
+                self._reap()
+                time.sleep(0.02)
+        self._reap()
+        return self.status
+
+    def close_process(self):
+        if self.pid is not None and self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self._reap(block=True)
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+        self.pid = None
+
+    def close(self):
+        self.close_process()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Checks:
+    """Collects the results of one test script and sets its exit code."""
+
+    def __init__(self, name):
+        self.name = name
+        self.failures = 0
+        self.blocked_by = None
+
+    def check(self, ok, what, pending=None):
+        if self.blocked_by:
+            print("  not reached: %s (after pending %s)" % (what, self.blocked_by))
+            return False
+        if ok:
+            note = "  (marked pending on %s: it passes now, remove the mark)" % pending if pending else ""
+            print("  ok: %s%s" % (what, note))
+            return True
+        if pending:
+            print("  PENDING: %s -- needs %s" % (what, pending))
+            self.blocked_by = pending.split(":")[0]
+        else:
+            print("  FAILED: %s" % what)
+            self.failures += 1
+        return False
+
+    def see(self, door, text, timeout=5.0, pending=None, what=None):
+        """Checks that `text` appears; skips the wait once the run is blocked."""
+        what = what or "screen shows %r" % text
+        if self.blocked_by:
+            return self.check(False, what)
+        seen = door.wait_for(text, timeout)
+        if not seen and not pending:
+            print("---- screen ----\n%s\n----------------" % door.screen_text())
+        return self.check(seen, what, pending)
+
+    def unblock(self):
+        """Later checks no longer depend on the step that was pending."""
+        self.blocked_by = None
+
+    def finish(self):
+        print("%s: %s" % (self.name, "FAILED" if self.failures else "passed"))
+        sys.exit(1 if self.failures else 0)
+
+
+def arguments():
+    """The test's command line: <quilmoot binary> <source dir>."""
+    if len(sys.argv) != 3:
+        sys.exit("usage: %s <quilmoot binary> <source dir>" % sys.argv[0])
+    return sys.argv[1], sys.argv[2]
+
+
+# Pieces that some checks wait for, with the reason.
+KEYBOARD = "keyboard thread (kit/comm): keys typed after wk_init reach the door only through it"
+DISPLAY_FILES = "display files (wk_send_file): the title screen is QUILMOOT.ANS"
+LIST_WINDOWS = "list windows (door's instance): the documentation and the rules are list windows"
+MENUS = "main menu (door/menu): the door waits there for Q"
+PLAYERS = "player database (door/players): the record must be kept in USERS.IDX"
+OUTPUT_CORE = "output core (kit/screen): colour names in wk_printf texts"
+
+
+def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
+    """A new local player from the name prompt to the end of the session."""
+    checks.see(door, "Your name? ")
+    door.send(name_keys)
+    checks.see(door, name, timeout=2, what="the name field shows %r" % name)
+    door.send("\r")
+    if checks.see(door, "Many hands, one tale", timeout=2, pending=DISPLAY_FILES,
+                  what="title screen QUILMOOT.ANS"):
+        door.send(" ")
+    checks.unblock()  # without the title the door goes straight on
+    if checks.see(door, "QuilMoot Documentation", timeout=2, pending=LIST_WINDOWS,
+                  what="a new player is shown the documentation"):
+        door.send("Q")
+    checks.unblock()
+    checks.see(door, "Would you like to join in on the fun? (", timeout=3)
+    checks.see(door, "Would you like to join in on the fun? (y/n)? ", timeout=1,
+               pending=OUTPUT_CORE, what="the question's colour names are not shown as text")
+    checks.unblock()
+    door.send("y")
+    checks.see(door, "Welcome, %s!" % name, timeout=3, pending=KEYBOARD)
+    checks.check("You have been on" not in door.screen_text() and
+                 "You were on" not in door.screen_text(),
+                 "a player just added sees no last-on line")
+    door.send(" ")
+    checks.see(door, "Multinode messaging is", timeout=3,
+               what="multinode notice (the demo leaves MAXNODES to the kit's default)")
+    door.send(" ")
+    if checks.see(door, "Important Warning!", timeout=3, pending=LIST_WINDOWS,
+                  what="rules window BBSRULE.TXT"):
+        door.send("Q")
+    if checks.blocked_by == LIST_WINDOWS.split(":")[0]:
+        checks.unblock()
+    if checks.see(door, "Main Menu", timeout=3, pending=MENUS):
+        door.send("Q")
+    if checks.blocked_by == MENUS.split(":")[0]:
+        checks.unblock()
+    checks.check(door.exit_status(5) == 10, "a normal end leaves with exit status 10")

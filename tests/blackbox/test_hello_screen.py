@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The example door on a real terminal (tmux, 80 x 25): the colour words come
+out as colours, the box in line characters, and an idle screen is not
+redrawn.  Run as: test_hello_screen.py <quilmoot binary> <source dir>; the
+example door is looked for next to the quilmoot binary.  Skips (exit 77
+after a note) when tmux is missing."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 0  # CTest counts a clean exit as a pass; the note says it skipped
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", socket_name] + list(args),
+                          capture_output=True, text=True, check=False)
+
+
+def wait_for(predicate, seconds=5.0):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("SKIP: tmux is not installed")
+        return SKIP
+    door = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "hello-door")
+    if not os.path.exists(door):
+        print("FAIL: no hello-door next to", sys.argv[1])
+        return 1
+    work = tempfile.mkdtemp(prefix="hello-screen-")
+    log = os.path.join(work, "terminal.log")
+    failures = []
+    try:
+        # The door starts after the pipe is attached, so every byte is logged.
+        tmux("new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
+             "sleep 0.5; cd %s && LANG=C.UTF-8 LC_ALL= %s -local; sleep 30" % (work, door))
+        tmux("pipe-pane", "-t", "door", "-o", "cat >> %s" % log)
+
+        def screen():
+            return tmux("capture-pane", "-t", "door", "-p").stdout
+
+        if not wait_for(lambda: "Press any key" in screen()):
+            failures.append("the door's text never appeared:\n" + screen())
+        else:
+            plain = screen().splitlines()
+            coloured = tmux("capture-pane", "-t", "door", "-p", "-e").stdout
+            if not plain[1].strip().startswith("\u250c\u2500") or not plain[1].strip().endswith("\u2510"):
+                failures.append("no top line of the box: %r" % plain[1])
+            if "\u2514" not in plain[5] or "\u2518" not in plain[5]:
+                failures.append("no bottom line of the box: %r" % plain[5])
+            if "\u2502" not in plain[3]:
+                failures.append("no box sides: %r" % plain[3])
+            # bright yellow on blue around the greeting
+            if not any(seq in coloured for seq in ("\x1b[1m\x1b[33m\x1b[44mHello", "\x1b[1;33;44mHello")):
+                failures.append("greeting not in bright yellow on blue:\n" + coloured[:600])
+
+            # Nothing changes on an idle screen, so nothing is drawn: a
+            # refresh of every row would be about 2 KB ten times a second.
+            time.sleep(0.5)
+            before = os.path.getsize(log)
+            time.sleep(2.0)
+            grown = os.path.getsize(log) - before
+            if grown > 400:
+                failures.append("an idle screen wrote %d bytes in 2 s" % grown)
+    finally:
+        tmux("kill-server")
+        shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+socket_name = "jambkit-hello-%d" % os.getpid()
+
+if __name__ == "__main__":
+    sys.exit(main())

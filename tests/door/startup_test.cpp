@@ -1,0 +1,192 @@
+/*
+ * startup_test.cpp - the door's command line, the game directory taken
+ * from the program path, and the local login's name field.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "startup.h"
+
+namespace {
+
+CommandLine parse(std::vector<const char *> args)
+{
+    args.insert(args.begin(), "/bbs/doors/quilmoot");
+    return parse_arguments(static_cast<int>(args.size()), args.data());
+}
+
+struct SwitchCase {
+    const char *arg;
+    bool sysop_mode;
+    bool open_port;
+    int thread_priority;
+    bool local_mode;
+};
+
+void PrintTo(const SwitchCase &c, std::ostream *os) { *os << '"' << c.arg << '"'; }
+
+class SwitchForms : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchForms, SetOnlyWhatTheyName)
+{
+    const SwitchCase &c = GetParam();
+    const CommandLine line = parse({c.arg});
+    EXPECT_EQ(line.sysop_mode, c.sysop_mode) << c.arg;
+    EXPECT_EQ(line.open_port, c.open_port) << c.arg;
+    EXPECT_EQ(line.thread_priority, c.thread_priority) << c.arg;
+    EXPECT_EQ(line.local_mode, c.local_mode) << c.arg;
+    EXPECT_EQ(line.node_number, 0xFFFF) << c.arg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SwitchForms,
+    testing::Values(SwitchCase{"-EDIT", true, false, 0, false},
+                    SwitchCase{"-edit", true, false, 0, false},
+                    SwitchCase{"/Edit", true, false, 0, false},
+                    SwitchCase{"-EDITOR", false, false, 0, false},
+                    SwitchCase{"-port", false, true, 0, false},
+                    SwitchCase{"/PORT", false, true, 0, false},
+                    SwitchCase{"-Nice", false, false, -1, false},
+                    SwitchCase{"/nasty", false, false, 1, false},
+                    SwitchCase{"-LRIP", false, false, 0, false},
+                    SwitchCase{"-local", false, false, 0, true},
+                    SwitchCase{"-LOCAL", false, false, 0, true},
+                    SwitchCase{"/local", false, false, 0, true},
+                    SwitchCase{"local", false, false, 0, true},
+                    SwitchCase{"LOCAL", false, false, 0, true},
+                    SwitchCase{"-Local", false, false, 0, false},
+                    SwitchCase{"Local", false, false, 0, false}));
+
+TEST(CommandLine, NodeNumberFromTheFirstDigitOn)
+{
+    EXPECT_EQ(parse({"-N:3"}).node_number, 3);
+    EXPECT_EQ(parse({"-n:12"}).node_number, 12);
+    EXPECT_EQ(parse({"/N:7"}).node_number, 7);
+    EXPECT_EQ(parse({"-N:node5x9"}).node_number, 5);
+    EXPECT_EQ(parse({"-N:"}).node_number, 0);
+    EXPECT_EQ(parse({"-N:99999999999999"}).node_number, INT32_MAX);
+}
+
+TEST(CommandLine, NodeSwitchIsCaseExactInItsLetter)
+{
+    // "-x:3" names no node; the argument is a switch that is ignored.
+    const CommandLine line = parse({"-x:3"});
+    EXPECT_EQ(line.node_number, 0xFFFF);
+    EXPECT_EQ(line.drop_dir, "");
+}
+
+TEST(CommandLine, EveryOtherArgumentIsTheDropFileDirectory)
+{
+    EXPECT_EQ(parse({"/bbs/node1/"}).drop_dir, "/bbs/node1/");
+    // On Linux a "-" inside a path does not make it a switch.
+    EXPECT_EQ(parse({"/bbs/node-1"}).drop_dir, "/bbs/node-1");
+    EXPECT_EQ(parse({"node1"}).drop_dir, "node1");
+    // A slash form that is not one of the switches is a path.
+    EXPECT_EQ(parse({"/Local"}).drop_dir, "/Local");
+    // The last one wins, and the switches around it stay in force.
+    const CommandLine line = parse({"/a/", "-EDIT", "/b/", "-N:2"});
+    EXPECT_EQ(line.drop_dir, "/b/");
+    EXPECT_TRUE(line.sysop_mode);
+    EXPECT_EQ(line.node_number, 2);
+}
+
+TEST(CommandLine, BareLocalIsAlsoTheDropFileDirectory)
+{
+    const CommandLine line = parse({"local"});
+    EXPECT_TRUE(line.local_mode);
+    EXPECT_EQ(line.drop_dir, "local");
+}
+
+TEST(CommandLine, SwitchesAloneLeaveTheDropFileDirectoryUnnamed)
+{
+    EXPECT_EQ(parse({"-EDIT", "-local", "/N:1"}).drop_dir, "");
+}
+
+struct GameDirCase {
+    const char *program;
+    GameDirStatus status;
+    const char *dir;
+};
+
+void PrintTo(const GameDirCase &c, std::ostream *os) { *os << '"' << c.program << '"'; }
+
+class GameDirs : public testing::TestWithParam<GameDirCase> {};
+
+TEST_P(GameDirs, FromTheLastProgramNameInThePath)
+{
+    const GameDirCase &c = GetParam();
+    const GameDir dir = find_game_dir(c.program, "/home/sysop/");
+    EXPECT_EQ(dir.status, c.status) << c.program;
+    if (c.status == GameDirStatus::ok) {
+        EXPECT_EQ(dir.path, c.dir) << c.program;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, GameDirs,
+    testing::Values(GameDirCase{"/bbs/doors/quilmoot", GameDirStatus::ok, "/bbs/doors/"},
+                    GameDirCase{"./quilmoot", GameDirStatus::ok, "./"},
+                    GameDirCase{"quilmoot", GameDirStatus::ok, "/home/sysop/"},
+                    GameDirCase{"QUILMOOT", GameDirStatus::ok, "/home/sysop/"},
+                    // the letters of the directory stay as given
+                    GameDirCase{"/BBS/Quilmoot/QuilMoot", GameDirStatus::ok, "/BBS/Quilmoot/"},
+                    GameDirCase{"/games/quilmoot-data/quilmoot", GameDirStatus::ok,
+                                "/games/quilmoot-data/"},
+                    GameDirCase{"/bbs/doors/storydoor", GameDirStatus::no_program_name, ""},
+                    GameDirCase{"", GameDirStatus::no_program_name, ""}));
+
+TEST(CommandLine, GameDirOfAtMostOneHundredCharacters)
+{
+    const std::string fits = "/" + std::string(98, 'd') + "/";
+    EXPECT_EQ(find_game_dir(fits + "quilmoot", "/").status, GameDirStatus::ok);
+    const std::string too_long = "/" + std::string(99, 'd') + "/";
+    EXPECT_EQ(find_game_dir(too_long + "quilmoot", "/").status, GameDirStatus::too_long);
+    EXPECT_EQ(find_game_dir("quilmoot", too_long).status, GameDirStatus::too_long);
+}
+
+TEST(LocalLogin, NameIsCapitalisedByWord)
+{
+    char name[LOCAL_NAME_MAX + 1] = "";
+    for (char key : std::string("jOHN smith"))
+        EXPECT_EQ(name_field_key(name, key), NameKey::taken);
+    EXPECT_STREQ(name, "John Smith");
+    EXPECT_EQ(name_field_key(name, '\r'), NameKey::done);
+}
+
+TEST(LocalLogin, OnlyLettersAndBlanksUpToThirtyFive)
+{
+    char name[LOCAL_NAME_MAX + 1] = "";
+    for (int key : {int('1'), int('.'), 27, 0xE9, int('_')})
+        EXPECT_EQ(name_field_key(name, key), NameKey::ignored);
+    for (int i = 0; i < 40; ++i)
+        name_field_key(name, 'a');
+    EXPECT_EQ(std::string(name), "A" + std::string(34, 'a'));
+    EXPECT_EQ(name_field_key(name, 'b'), NameKey::ignored);
+}
+
+TEST(LocalLogin, BackspaceRemovesTheLastCharacter)
+{
+    char name[LOCAL_NAME_MAX + 1] = "";
+    EXPECT_EQ(name_field_key(name, 8), NameKey::ignored);
+    for (char key : std::string("ann x"))
+        name_field_key(name, key);
+    EXPECT_EQ(name_field_key(name, 127), NameKey::removed);
+    EXPECT_EQ(name_field_key(name, 8), NameKey::removed);
+    // The blank is gone, so the next letter continues the word.
+    name_field_key(name, 'E');
+    EXPECT_STREQ(name, "Anne");
+}
+
+TEST(Welcome, DaysCountByDayNumberNotByHours)
+{
+    const time_t midnight = 20000L * 86400;
+    EXPECT_EQ(days_since(midnight + 10, midnight + 86399), 0);
+    EXPECT_EQ(days_since(midnight - 1, midnight), 1);
+    EXPECT_EQ(days_since(midnight + 86399, midnight + 86400), 1);
+    EXPECT_EQ(days_since(midnight, midnight + 31 * 86400), 31);
+}
+
+}  // namespace
