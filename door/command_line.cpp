@@ -18,6 +18,7 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
+#include "platform/clock.h"
 #include "jambkit.h"
 
 namespace {
@@ -152,7 +153,7 @@ GameDir find_game_dir(const std::string &program_path, const std::string &curren
 
 void parse_command_line(int argc, char **argv)
 {
-    door_start_time = time(nullptr);
+    door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;

@@ -17,12 +17,14 @@
 #include "command_line.h"
 #include "config.h"
 #include "console.h"
-#include "data_pending.h"
 #include "door.h"
+#include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
 #include "listwindow.h"
+#include "locks.h"
 #include "menu.h"
+#include "players.h"
 #include "rip/rip.h"
 
 char game_dir[128];
@@ -277,7 +279,7 @@ PlayerRecord join_as_known_player(int slot)
 
 void welcome(PlayerRecord &record)
 {
-    const time_t now = time(nullptr);
+    const time_t now = plat::calendar_now();
     wk_clr_scr();
     record.name[sizeof record.name - 1] = '\0';
     wk_printf("\n\r\207cyan\207Welcome, %s!", record.name);

@@ -51,22 +51,9 @@ bool is_editing_key(unsigned char scan)
 
 void set_keyboard_priority()
 {
-    int result = 0;
-    switch (WK_CONTROL.thread_priority) {
-    case -1: result = plat::set_thread_priority(plat::Priority::Polite); break;
-    case 0: result = plat::set_thread_priority(plat::Priority::Normal); break;
-    case 1: result = plat::set_thread_priority(plat::Priority::Aggressive); break;
-    default:
-        console_message("\n\aError!  Unrecognized priority in keyboard thread!");
-        plat::sleep_ms(PRIORITY_ERROR_PAUSE_MS);
-        return;
-    }
-    if (result != 0) {
-        char text[64];
-        snprintf(text, sizeof text, "\nError %d setting keyboard input thread priority!", result);
-        console_message(text);
-        plat::sleep_ms(PRIORITY_ERROR_PAUSE_MS);
-    }
+    set_kit_thread_priority("\n\aError!  Unrecognized priority in keyboard thread!",
+                            PRIORITY_ERROR_PAUSE_MS,
+                            "\nError %d setting keyboard input thread priority!");
 }
 
 bool shutting_down()

@@ -116,28 +116,10 @@ bool thread_clock_check()
     return false;
 }
 
-void set_own_priority()
-{
-    int result = 0;
-    switch (WK_CONTROL.thread_priority) {
-    case -1: result = plat::set_thread_priority(plat::Priority::Polite); break;
-    case 0: result = plat::set_thread_priority(plat::Priority::Normal); break;
-    case 1: result = plat::set_thread_priority(plat::Priority::Aggressive); break;
-    default:
-        console_message("\n\aError!  Unrecognized priority requested by kernal thread!");
-        return;
-    }
-    if (result != 0) {
-        char text[64];
-        snprintf(text, sizeof text, "\nError %d setting kernal thread priority!", result);
-        console_message(text);
-        plat::sleep_ms(2500);
-    }
-}
-
 void kernel_thread_body()
 {
-    set_own_priority();
+    set_kit_thread_priority("\n\aError!  Unrecognized priority requested by kernal thread!", 0,
+                            "\nError %d setting kernal thread priority!");
     plat::WaitAny wake;
     wake.add(&events().exit_request, 0);
     wake.add(&events().shutdown, 1);
@@ -260,11 +242,8 @@ void pass_key_to_caller_input(int key)
         add_key(0, 0);
         add_key(static_cast<unsigned char>(key >> 8), 0);
     }
-    switch (key) {
-    case 3: case 11: case 24: case 'S': case 's': pause_stop_key = 's'; break;
-    case 'P': case 'p': pause_stop_key = 'p'; break;
-    default: break;
-    }
+    if (key > 0 && key < 256)
+        check_stop_key(static_cast<unsigned char>(key));
     note_keystroke();
 }
 

@@ -94,6 +94,12 @@ struct SessionMarks {
 };
 SessionMarks &session_marks();
 
+// Sets the calling kit thread's priority from thread_priority: -1 polite,
+// 0 normal, 1 aggressive.  An unknown mode prints unknown_text (and pauses);
+// a failing change prints failure_format with the error and pauses 2.5 s.
+void set_kit_thread_priority(const char *unknown_text, uint32_t unknown_pause_ms,
+                             const char *failure_format);
+
 // Prints a text on the local console (never to the caller).
 void console_message(const char *text);
 // Ends the process now with this level, restoring the local terminal.

@@ -12,6 +12,7 @@
 #include "jambkit/control.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/thread.h"
 
 namespace wk {
 namespace {
@@ -79,6 +80,28 @@ time_t last_keystroke()
 {
     std::lock_guard<std::mutex> lock(last_key_mutex);
     return last_key_time;
+}
+
+void set_kit_thread_priority(const char *unknown_text, uint32_t unknown_pause_ms,
+                             const char *failure_format)
+{
+    int result = 0;
+    switch (WK_CONTROL.thread_priority) {
+    case -1: result = plat::set_thread_priority(plat::Priority::Polite); break;
+    case 0: result = plat::set_thread_priority(plat::Priority::Normal); break;
+    case 1: result = plat::set_thread_priority(plat::Priority::Aggressive); break;
+    default:
+        console_message(unknown_text);
+        if (unknown_pause_ms)
+            plat::sleep_ms(unknown_pause_ms);
+        return;
+    }
+    if (result != 0) {
+        char text[96];
+        snprintf(text, sizeof text, failure_format, result);
+        console_message(text);
+        plat::sleep_ms(2500);
+    }
 }
 
 void console_message(const char *text)

@@ -20,6 +20,8 @@ void keyboard_shutdown();
 bool get_hotkey(int *code);
 // Queues one byte with its source (0 local keyboard, 1 caller or program).
 void add_key(unsigned char key, unsigned char source);
+// Notes a stop key ('s') or a pause key ('p') in pause_stop_key.
+void check_stop_key(unsigned char key);
 // Queues a 16-bit sysop key code for the kernel.
 void add_hotkey(int code);
 

@@ -18,8 +18,43 @@ WK_API void wk_clear_keybuffer(void);
 WK_API int wk_keys_in_buffer(void);
 /* Queues a byte as if the caller had typed it. */
 WK_API void wk_stuff_keyboard(char key);
-/* Waits for one of the keys in a string (either letter case); returns it as written there. */
-WK_API char wk_get_answer(const char *keys);
+
+/* ---- line and formatted input ---- */
+
+/* Flags of wk_edit_str. */
+enum {
+    ES_NO_REDRAW = 0x0001,           /* draw nothing at entry; at exit only if the text changed */
+    ES_FIELD_KEYS = 0x0002,          /* previous/next-field keys end editing (results 3, 4) */
+    ES_KEEP_TEXT = 0x0004,           /* start from the buffer's text */
+    ES_OVERWRITE_ONLY = 0x0008,      /* no insert mode, no deleting inside the text */
+    ES_MASKED = 0x0010,              /* show the blank character for every typed one */
+    ES_ESC_CANCELS = 0x0020,         /* Escape restores the text of entry (result 1) */
+    ES_MUST_FILL = 0x0040,           /* only a full field can be left */
+    ES_AUTO_ACCEPT = 0x0080,         /* filling the last position accepts (result 2) */
+    ES_FIRST_KEY_CLEARS = 0x0100,    /* a character as the first key erases the old text */
+    ES_KEEP_BLANKS = 0x0200,         /* empty positions keep the blank character at exit */
+    ES_FIXED_LITERALS = 0x0400,      /* literals drawn at once, typed and skipped by themselves */
+    ES_LITERALS_ONLY_EMPTY = 0x0800  /* a text of literals only becomes empty at exit */
+};
+
+/* Results of wk_edit_str. */
+enum {
+    ES_RESULT_BAD_ARGUMENTS = 0,
+    ES_RESULT_CANCELLED = 1,
+    ES_RESULT_ACCEPTED = 2,
+    ES_RESULT_PREVIOUS_FIELD = 3,
+    ES_RESULT_NEXT_FIELD = 4
+};
+
+/* Reads a line of at most max characters from low to high, echoing it. */
+WK_API void wk_input_str(char *buffer, int max, unsigned char low, unsigned char high);
+/* Waits for one of the keys in choices (any case); returns it as written there. */
+WK_API char wk_get_answer(const char *choices);
+/* Sends a display file that one of keys can answer; the key, or 0. */
+WK_API char wk_hotkey_menu(const char *file, const char *keys, unsigned char wait);
+/* Edits a field drawn at row, column by a picture format; result 0-4. */
+WK_API int wk_edit_str(char *buffer, const char *format, int row, int column,
+                       unsigned char normal, unsigned char highlight, char blank, int flags);
 
 #ifdef __cplusplus
 }

@@ -90,6 +90,15 @@ WK_API void wk_blank_display(const char *text);
 /* Ends the blanking; the console is left blank for the program to redraw. */
 WK_API void wk_restore_display(void);
 
+/* ---- terminal interpreter ---- */
+
+/* Carries out the ANSI, AVATAR and RemoteAccess codes of a text on the local
+ * screen; remote non-zero also sends it (with RemoteAccess macros replaced
+ * when no_ra_codes is 0). */
+WK_API void wk_disp_emu(const char *text, unsigned char remote);
+/* Interprets one byte locally and sends it; sequences may span calls. */
+WK_API void wk_emulate(unsigned char byte);
+
 #ifdef __cplusplus
 }
 #endif

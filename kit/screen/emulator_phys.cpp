@@ -1,0 +1,122 @@
+/*
+ * emulator_phys.cpp - the kit's one terminal interpreter, bound to the
+ * local screen (the phys_ operations) and to the caller's stream through
+ * the output core; wk_disp_emu and wk_emulate.
+ *
+ * The interpreter's state is a single object for the whole process: a
+ * sequence left open by one call continues with the next, whichever of
+ * wk_disp_emu and wk_emulate makes it.
+ */
+#include <cstring>
+
+#include "core/kit_state.h"
+#include "jambkit/control.h"
+#include "jambkit/input.h"
+#include "jambkit/output.h"
+#include "jambkit/screen.h"
+#include "jambkit/session.h"
+#include "screen/emulator.h"
+#include "screen/output_core.h"
+
+namespace wk {
+namespace {
+
+class PhysScreen final : public EmuScreen {
+public:
+    void putch(unsigned char c) override { phys_putch(c); }
+    void cputs(const char *text) override { phys_cputs(text); }
+    void gotoxy(int column, int row) override { phys_gotoxy(column, row); }
+    int wherex() override { return wk_wherex(); }
+    int wherey() override { return wk_wherey(); }
+    void setattrib(unsigned char attribute) override { phys_setattrib(attribute); }
+    unsigned char attrib() override { return static_cast<unsigned char>(wk_get_attrib()); }
+    void clrscr() override { phys_clrscr(); }
+    void clreol() override { phys_clreol(); }
+    void setscroll(bool on) override { phys_setscroll(on ? 1 : 0); }
+    void copy_area(int left, int top, int right, int bottom, int to_left, int to_top) override
+    {
+        phys_copy_area(left, top, right, bottom, to_left, to_top);
+    }
+    void window_size(int *columns, int *rows) override
+    {
+        wk_text_info info{};
+        phys_gettextinfo(&info);
+        *columns = info.winright - info.winleft + 1;
+        *rows = info.winbottom - info.wintop + 1;
+    }
+};
+
+class KitHost final : public EmuHost {
+public:
+    void send_byte(unsigned char c) override
+    {
+        const char byte = static_cast<char>(c);
+        wk_disp(&byte, 1, 0);
+    }
+    void show_text(const char *text) override { wk_disp_str(text); }
+    void wait_for_enter() override
+    {
+        for (;;) {
+            const unsigned char key = wk_get_key(1);
+            if (key == '\r' || key == '\n')
+                return;
+        }
+    }
+    void end_session() override { wk_exit(2, 1); }
+};
+
+Emulator &kit_emulator()
+{
+    static PhysScreen screen;
+    static KitHost host;
+    static Emulator emulator(screen, host, WK_CONTROL);
+    return emulator;
+}
+
+}  // namespace
+
+void emu_process(const unsigned char *bytes, size_t length, bool send)
+{
+    kit_emulator().process(bytes, length, send);
+}
+
+void emu_reset()
+{
+    kit_emulator().reset();
+}
+
+// The output core's box drawing passes its AVATAR area clear through here.
+void emulate_byte(unsigned char byte)
+{
+    emu_process(&byte, 1, true);
+}
+
+}  // namespace wk
+
+using namespace wk;
+
+extern "C" WK_API void wk_disp_emu(const char *text, unsigned char remote)
+{
+    init_if_needed();
+    if (text == nullptr) {
+        WK_CONTROL.error = WK_ERR_PARAMETER;
+        return;
+    }
+    const size_t length = strlen(text);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (remote == 0) {
+        emu_process(bytes, length, false);
+    } else if (WK_CONTROL.no_ra_codes != 0) {
+        // Nothing to replace: the caller gets the text in one piece.
+        wk_disp(text, static_cast<int>(length), 0);
+        emu_process(bytes, length, false);
+    } else {
+        emu_process(bytes, length, true);
+    }
+}
+
+extern "C" WK_API void wk_emulate(unsigned char byte)
+{
+    init_if_needed();
+    emulate_byte(byte);
+}
