@@ -16,6 +16,7 @@
 #include "core/kernel.h"
 #include "core/kit_state.h"
 #include "core/subsystems.h"
+#include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
@@ -140,7 +141,7 @@ void begin_chat()
     if (c.txt_chat_begins != nullptr)
         wk_disp_str(c.txt_chat_begins);
     last_side = SIDE_SYSOP;
-    log_chat_event(LOG_CHAT_BEGINS);
+    log_chat_event(LOG_EVENT_CHAT_START);
 }
 
 void end_chat(int saved_attribute)
@@ -151,7 +152,7 @@ void end_chat(int saved_attribute)
     if (c.txt_chat_ended != nullptr)
         wk_disp_str(c.txt_chat_ended);
     run_hook(c.chat_end_hook);
-    log_chat_event(LOG_CHAT_ENDS);
+    log_chat_event(LOG_EVENT_CHAT_END);
     wk_set_attrib(saved_attribute);
 }
 

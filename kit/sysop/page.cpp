@@ -8,6 +8,7 @@
  */
 #include <cstring>
 
+#include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
@@ -15,7 +16,6 @@
 #include "jambkit/sysop.h"
 #include "platform/clock.h"
 #include "sysop/chat_state.h"
-#include "sysop/input_str_pending.h"
 #include "sysop/status_line.h"
 
 namespace wk {
@@ -73,7 +73,7 @@ void page_the_sysop()
     wk_control_t &c = WK_CONTROL;
     c.user_wants_chat = 1;
     status_request_refresh();
-    log_chat_event(LOG_PAGING);
+    log_chat_event(LOG_EVENT_PAGE);
     wk_set_attrib(c.colour_chat_sysop);
     wk_disp_str(c.txt_paging);
     if (c.page_statusline != -1 && c.statusline_current != STATUS_PAGE_NONE)

@@ -3,6 +3,11 @@
  * the local screen.  Each kernel run moves the test clock on 5 ms, so the
  * rings of a page pass quickly and deterministically.
  */
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/kit_state.h"
@@ -33,9 +38,10 @@ void clock_moves()
 }
 
 // Presses the chat key once the rings have begun, and Escape once the
-// chat is on.
+// chat has begun (its second kernel run).
 bool chat_key_sent = false;
 bool escape_sent = false;
+int runs_in_chat = 0;
 void sysop_answers_the_page()
 {
     clock_moves();
@@ -43,7 +49,7 @@ void sysop_answers_the_page()
         chat_key_sent = true;
         wk::add_hotkey(ALT_C);
     }
-    if (wk_control.in_chat && !escape_sent) {
+    if (wk_control.in_chat && ++runs_in_chat == 2 && !escape_sent) {
         escape_sent = true;
         wk::add_hotkey(27);
     }
@@ -66,6 +72,7 @@ protected:
         capture_caller_stream();
         wk_control.kernel_hook = clock_moves;
         chat_key_sent = escape_sent = false;
+        runs_in_chat = 0;
     }
     static int now_minutes()
     {
@@ -121,6 +128,28 @@ TEST_F(PageTest, ChatDuringTheRingsEndsThePage)
     EXPECT_EQ(sent.find(wk_control.txt_no_response), std::string::npos);
     EXPECT_LT(count_of(sent, ".\a"), 15);
     EXPECT_EQ(wk_control.user_wants_chat, 0);  // the chat answered the wish
+}
+
+TEST_F(PageTest, PageAndChatAreLogged)
+{
+    char path[] = "/tmp/sysop-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    strcpy(wk_control.logfile_name, path);
+    ASSERT_EQ(wk_log_open(), 1);
+    wk_control.kernel_hook = sysop_answers_the_page;
+    caller_types("hello\r");
+    wk_page();
+    std::ifstream file(path);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    unlink(path);
+    const size_t page = log.find(wk_control.log_messages[8]);
+    const size_t reason = log.find("hello");
+    const size_t begins = log.find(wk_control.log_messages[9]);
+    const size_t ends = log.find(wk_control.log_messages[10]);
+    ASSERT_NE(ends, std::string::npos) << log;
+    EXPECT_TRUE(page < reason && reason < begins && begins < ends) << log;
 }
 
 struct PagingHours {
