@@ -313,8 +313,10 @@ void keep_status_line(time_t now)
         wk_set_statusline(0);
     }
     if (c.statusline_refresh) {
-        c.statusline_refresh = 0;
+        // Redrawn while the flag is set: the switch redraws the page that
+        // is already shown only when asked to refresh.
         wk_set_statusline(c.statusline_current);
+        c.statusline_refresh = 0;
     }
     bool due = false;
     {
