@@ -11,6 +11,7 @@
 #include "jambkit/session.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
+#include "jambkit/screen.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
 

@@ -1,0 +1,113 @@
+/*
+ * video.cpp - the video thread and the screen's start-up and shutdown.
+ *
+ * Ten times a second the thread draws the rows marked dirty and places the
+ * cursor.  Headless (standard input or output not a terminal) no thread is
+ * started: the image is still kept, nothing is drawn.
+ */
+#include "screen/video.h"
+
+#include <memory>
+#include <thread>
+
+#include "core/kit_state.h"
+#include "core/subsystems.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/thread.h"
+#include "screen/local_screen.h"
+
+namespace wk {
+namespace {
+
+constexpr uint32_t REFRESH_MS = 100;
+constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
+
+std::unique_ptr<plat::TerminalVideo> renderer;
+std::thread video_thread;
+
+void write_to_terminal(const std::string &bytes)
+{
+    if (!bytes.empty())
+        plat::console_write(bytes.data(), bytes.size());
+}
+
+void video_loop()
+{
+    for (;;) {
+        if (events().shutdown.wait(REFRESH_MS)) {
+            console_message("\nVideo thread terminating...");
+            return;
+        }
+        write_to_terminal(video_frame(*renderer));
+    }
+}
+
+}  // namespace
+
+std::string video_frame(plat::TerminalVideo &video)
+{
+    bool rows[SCREEN_ROWS];
+    if (!screen_take_dirty(rows)) {
+        console_message("\n\aError:  Can't claim dirty video semaphore!");
+        return std::string();
+    }
+    std::string out;
+    const uint8_t *image = screen_console_image();
+    bool drawn = false;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        if (rows[row]) {
+            video.row(out, row, image + row * SCREEN_ROW_BYTES);
+            drawn = true;
+        }
+    }
+    if (screen_take_cursor_moved() || drawn) {
+        int column, row;
+        bool visible;
+        screen_cursor(&column, &row, &visible);
+        video.cursor(out, column, row, visible);
+    }
+    return out;
+}
+
+bool video_start()
+{
+    screen_start();
+    if (!plat::console_is_terminal())
+        return true;
+    renderer.reset(new plat::TerminalVideo(plat::locale_is_utf8()));
+    std::string clear;
+    renderer->clear(clear);
+    write_to_terminal(clear);
+    if (!plat::start_thread(video_thread, video_loop)) {
+        console_message("\nCannot create video output thread!");
+        plat::sleep_ms(THREAD_FAILURE_PAUSE_MS);
+        renderer.reset();
+        return false;
+    }
+    return true;
+}
+
+void video_shutdown()
+{
+    if (!renderer)
+        return;
+    events().shutdown.post();
+    plat::join_thread(video_thread);
+    // The whole image once more, so the terminal ends showing all of it.
+    screen_mark_rows(0, SCREEN_ROWS - 1);
+    std::string last = video_frame(*renderer);
+    renderer->finish(last);
+    write_to_terminal(last);
+    renderer.reset();
+}
+
+void video_draw_now()
+{
+    if (!renderer || !events().shutdown.posted())
+        return;
+    plat::join_thread(video_thread);
+    write_to_terminal(video_frame(*renderer));
+}
+
+}  // namespace wk

@@ -1,0 +1,25 @@
+/*
+ * video.h - the video thread that copies changed rows of the local screen
+ * image to the sysop's terminal (internal).
+ */
+#ifndef JAMBKIT_SCREEN_VIDEO_H
+#define JAMBKIT_SCREEN_VIDEO_H
+
+#include <string>
+
+#include "platform/terminal_video.h"
+
+namespace wk {
+
+// One refresh: the marked rows of the console image (marks cleared), then
+// the cursor when a row was drawn or the cursor moved.  Empty when nothing
+// changed or the dirty mutex timed out.
+std::string video_frame(plat::TerminalVideo &renderer);
+
+// Draws the changes at once when shutdown has stopped the video thread, so
+// what wk_exit shows on the way out (its hang-up notice) is seen.
+void video_draw_now();
+
+}  // namespace wk
+
+#endif
