@@ -14,5 +14,6 @@
 #include "jambkit/screen.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
+#include "jambkit/windows.h"
 
 #endif
