@@ -13,6 +13,7 @@ namespace wk {
 
 const char *hotkey_menu_keys = nullptr;
 unsigned char hotkey_menu_pressed = 0;
+void com_purge_output() {}
 
 }  // namespace wk
 

@@ -49,6 +49,11 @@ protected:
         }
         return cells;
     }
+    static void queue_keys(const std::string &keys)
+    {
+        for (char k : keys)
+            wk_stuff_keyboard(k);
+    }
     // Writes text straight into the local image, as earlier output would have.
     static void draw(int column, int row, const std::string &text, int attribute = 7)
     {
