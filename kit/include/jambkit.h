@@ -17,5 +17,6 @@
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
 #include "jambkit/config.h"
+#include "jambkit/windows.h"
 
 #endif

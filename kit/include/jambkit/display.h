@@ -8,8 +8,9 @@
 extern "C" {
 #endif
 
-/* Sends the richest variant of a display file (.RIP .AVT .ANS .ASC) the
- * caller can show; 1 when the whole file was shown. */
+/* Sends the richest version of a display file (.RIP .AVT .ANS .ASC) the
+ * caller can show: 1 when all of it was shown, 0 when stopped or on error
+ * (3 null name, 4 no file). */
 WK_API int wk_send_file(const char *name);
 /* Asks the caller's terminal whether it understands ANSI and RIP. */
 WK_API void wk_autodetect(void);

@@ -1,0 +1,466 @@
+/*
+ * display_file.cpp - wk_send_file and wk_autodetect.
+ *
+ * A display file goes out a line (at most 255 bytes) at a time.  Between
+ * lines the sender runs the kernel, watches the hot keys of wk_hotkey_menu
+ * and the caller's stop and pause keys, and pauses at every screenful.
+ * ANSI, AVATAR and plain files are interpreted for the local screen as
+ * they are sent.  A RIP file cannot be shown locally, so the sysop sees
+ * either a companion version of the same screen (paired mode) or a box
+ * saying that RIP graphics are being sent (box mode).
+ */
+#include "screen/display_file.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/kit_state.h"
+#include "jambkit/control.h"
+#include "jambkit/input.h"
+#include "jambkit/output.h"
+#include "jambkit/screen.h"
+#include "jambkit/session.h"
+#include "jambkit/windows.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "screen/emulator.h"
+#include "comm/hotkey_menu.h"
+#include "core/subsystems.h"
+#include "jambkit/input.h"
+
+namespace wk {
+
+bool display_name_has_extension(const char *name)
+{
+    const char *dot = strrchr(name, '.');
+    if (dot == nullptr)
+        return false;
+    const char *slash = strrchr(name, '/');
+    const char *backslash = strrchr(name, '\\');
+    return (slash == nullptr || dot > slash) && (backslash == nullptr || dot > backslash);
+}
+
+namespace {
+
+constexpr size_t LINE_LIMIT = 255;
+constexpr int FIRST_LINE_COUNT = 2;
+constexpr uint32_t PROBE_WATCH_MS = 12;
+constexpr int RIP_BOX_TOP = 10, RIP_BOX_BOTTOM = 14, RIP_BOX_LABEL_ROW = 12;
+constexpr int RIP_BOX_MIN_WIDTH = 23;
+constexpr size_t RIP_LABEL_LIMIT = 76;
+constexpr uint8_t RIP_BOX_ATTRIBUTE = 0x19;
+
+// RIPscrip text-window, viewport and font-style defaults.
+const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
+static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 37, "the RIP defaults are 37 bytes");
+const char ANSI_POSITION_PROBE[] = "\033[6n\r    \r";
+const char RIP_QUERY[] = "\r\033[!\r \b";
+
+const char *const EXTENSIONS[] = {nullptr, ".ASC", ".ANS", ".AVT", ".RIP"};
+
+bool caller_shows(int version)
+{
+    const wk_control_t &c = WK_CONTROL;
+    switch (version) {
+    case VERSION_RIP: return c.user_rip != 0;
+    case VERSION_AVT: return c.user_avatar != 0;
+    case VERSION_ANS: return c.user_ansi != 0;
+    default: return true;
+    }
+}
+
+// Art files are small; a larger file is shown up to this size.
+constexpr size_t MAX_DISPLAY_FILE_BYTES = 16u << 20;
+
+// The file's text up to its end-of-file mark.
+void cut_at_end_mark(std::string *contents)
+{
+    const size_t mark = contents->find('\x1a');
+    if (mark != std::string::npos)
+        contents->resize(mark);
+}
+
+bool open_display(const std::string &path, std::string *found, std::string *contents)
+{
+    *found = plat::resolve_path_nocase(path);
+    if (!plat::read_file(*found, contents, MAX_DISPLAY_FILE_BYTES))
+        return false;
+    cut_at_end_mark(contents);
+    return true;
+}
+
+// Lines of a file read a piece of at most 255 bytes at a time; a line
+// ends after its LF.
+class LineReader {
+public:
+    explicit LineReader(std::string text) : text_(std::move(text)) {}
+    bool next(std::string *line)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        size_t end = pos_;
+        while (end < text_.size() && end - pos_ < LINE_LIMIT && text_[end++] != '\n') {
+        }
+        line->assign(text_, pos_, end - pos_);
+        pos_ = end;
+        return true;
+    }
+    std::string rest()
+    {
+        std::string r = text_.substr(pos_ < text_.size() ? pos_ : text_.size());
+        pos_ = text_.size();
+        return r;
+    }
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+enum class Mode { INTERPRETED, RIP_BOX, RIP_PAIRED, RIP_HOOK };
+
+struct Listing {
+    Mode mode = Mode::INTERPRETED;
+    std::string file;
+    std::string companion;
+    std::string label;  // for the RIP box
+    bool pausing = false;
+};
+
+void interpret(const std::string &bytes, bool send)
+{
+    emu_process(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), send);
+}
+
+void send_unchanged(const std::string &bytes)
+{
+    wk_disp(bytes.data(), static_cast<int>(bytes.size()), 0);
+}
+
+bool take_key(unsigned char *key)
+{
+    if (wk_keys_in_buffer() <= 0)
+        return false;
+    *key = wk_get_key(0);
+    return true;
+}
+
+// True when a queued key matched the installed hot-key string.
+bool hotkey_pressed()
+{
+    const char *keys = hotkey_menu_keys;
+    if (keys == nullptr)
+        return false;
+    unsigned char key = 0;
+    while (take_key(&key)) {
+        for (const char *k = keys; *k; ++k)
+            if (toupper(static_cast<unsigned char>(*k)) == toupper(key)) {
+                hotkey_menu_pressed = static_cast<unsigned char>(*k);
+                return true;
+            }
+    }
+    return false;
+}
+
+// Acts on a stop or pause key noted by the input threads; true to stop.
+bool stop_key_pressed()
+{
+    const wk_control_t &c = WK_CONTROL;
+    const char noted = pause_stop_key;
+    bool stop = false;
+    if (noted == 'p' && c.list_pause_keys) {
+        wk_clear_keybuffer();
+        wk_get_key(1);
+    } else if (noted == 's' && c.list_abort_keys) {
+        wk_clear_keybuffer();
+        stop = true;
+    }
+    pause_stop_key = 0;
+    return stop;
+}
+
+enum class Answer { GO_ON, NONSTOP, STOP };
+
+Answer read_continue_answer()
+{
+    const wk_control_t &c = WK_CONTROL;
+    for (;;) {
+        const int key = tolower(wk_get_key(1));
+        if (key == '\r' || key == tolower(c.continue_yes))
+            return Answer::GO_ON;
+        if (key == tolower(c.continue_nonstop))
+            return Answer::NONSTOP;
+        if (key == tolower(c.continue_no) || key == 's' || key == 3 || key == 11 || key == 24)
+            return Answer::STOP;
+    }
+}
+
+// The page prompt; false when the caller stops the listing.
+bool page_prompt(Listing &listing)
+{
+    const wk_control_t &c = WK_CONTROL;
+    const char *prompt = c.txt_continue ? c.txt_continue : "";
+    const int attribute = wk_get_attrib();
+    wk_set_attrib(c.colour_continue_prompt);
+    wk_disp_str(prompt);
+    wk_set_attrib(attribute);
+    const Answer answer = read_continue_answer();
+    if (answer == Answer::STOP && c.baud != 0)
+        com_purge_output();
+    std::string erase;
+    for (size_t i = strlen(prompt); i > 0; --i)
+        erase += "\b \b";
+    wk_disp_str(erase.c_str());
+    if (answer == Answer::NONSTOP)
+        listing.pausing = false;
+    return answer != Answer::STOP;
+}
+
+// The label of the RIP box: a name too long keeps its end behind "...".
+std::string rip_box_label(std::string label)
+{
+    if (label.size() > RIP_LABEL_LIMIT) {
+        label = label.substr(label.size() - RIP_LABEL_LIMIT);
+        label.replace(0, 3, "...");
+    }
+    return label;
+}
+
+struct TextState {
+    wk_text_info info{};
+};
+
+void *draw_rip_box(const std::string &label)
+{
+    const int width = static_cast<int>(label.size()) + 3 > RIP_BOX_MIN_WIDTH
+                          ? static_cast<int>(label.size()) + 3
+                          : RIP_BOX_MIN_WIDTH;
+    const int left = 40 - width / 2;
+    const char *title = WK_CONTROL.txt_sending_rip ? WK_CONTROL.txt_sending_rip : "";
+    void *saved = phys_draw_titled_box(left, RIP_BOX_TOP, left + width - 1, RIP_BOX_BOTTOM,
+                                       RIP_BOX_ATTRIBUTE, title, RIP_BOX_ATTRIBUTE);
+    if (saved == nullptr)
+        return nullptr;
+    phys_setattrib(RIP_BOX_ATTRIBUTE);
+    phys_gotoxy(40 - static_cast<int>(label.size()) / 2, RIP_BOX_LABEL_ROW);
+    phys_cputs(label.c_str());
+    return saved;
+}
+
+void restore_text_state(const TextState &state)
+{
+    const wk_text_info &i = state.info;
+    phys_setwindow(i.winleft, i.wintop, i.winright, i.winbottom);
+    phys_setattrib(i.attribute);
+    phys_gotoxy(i.curx, i.cury);
+}
+
+void send_line(const Listing &listing, const std::string &line)
+{
+    const wk_control_t &c = WK_CONTROL;
+    switch (listing.mode) {
+    case Mode::RIP_BOX:
+        send_unchanged(line);
+        break;
+    case Mode::RIP_HOOK:
+        for (unsigned char ch : line)
+            c.rip_output_hook(ch);
+        break;
+    case Mode::INTERPRETED:
+    default:
+        if (c.no_ra_codes) {
+            send_unchanged(line);
+            interpret(line, false);
+        } else {
+            interpret(line, true);
+        }
+        break;
+    }
+}
+
+// Sends the lines; 1 when the file ended, 0 when it was stopped.
+int send_lines(Listing &listing)
+{
+    LineReader file(listing.file);
+    LineReader companion(listing.companion);
+    int count = FIRST_LINE_COUNT;
+    std::string line;
+    for (;;) {
+        wk_kernel();
+        if (hotkey_pressed() || stop_key_pressed())
+            return 0;
+        if (!file.next(&line)) {
+            if (listing.mode == Mode::RIP_PAIRED)
+                interpret(companion.rest(), false);
+            return 1;
+        }
+        if (listing.pausing && count >= WK_CONTROL.user_screen_length) {
+            if (!page_prompt(listing))
+                return 0;
+            count = FIRST_LINE_COUNT;
+        }
+        const char last = line.back();
+        if (last == '\r' || last == '\n')
+            ++count;
+        if (listing.mode == Mode::RIP_PAIRED) {
+            send_unchanged(line);
+            std::string local;
+            if (!companion.next(&local)) {
+                send_unchanged(file.rest());
+                return 1;
+            }
+            interpret(local, false);
+            continue;
+        }
+        send_line(listing, line);
+    }
+}
+
+std::string upper(std::string s)
+{
+    for (char &ch : s)
+        ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// Decides what to open and how to show it; false (error 4) when nothing opens.
+bool choose_listing(const char *name, Listing *listing)
+{
+    const wk_control_t &c = WK_CONTROL;
+    listing->pausing = c.user_page_pausing != 0;
+    std::string path;
+    if (display_name_has_extension(name)) {
+        if (!open_display(name, &path, &listing->file))
+            return false;
+        if (upper(name).find(".RIP") != std::string::npos) {
+            listing->mode = c.rip_output_hook ? Mode::RIP_HOOK : Mode::RIP_BOX;
+            listing->pausing = listing->pausing && c.rip_output_hook;
+            listing->label = upper(name);
+        }
+        return true;
+    }
+    const int version = display_open_version(name, VERSION_RIP, &path, &listing->file);
+    if (version == 0)
+        return false;
+    if (version != VERSION_RIP)
+        return true;
+    if (c.rip_output_hook) {
+        listing->mode = Mode::RIP_HOOK;
+        return true;
+    }
+    listing->pausing = false;
+    std::string companion_path;
+    const bool paired =
+        display_open_version(name, VERSION_AVT, &companion_path, &listing->companion) != 0;
+    listing->mode = paired ? Mode::RIP_PAIRED : Mode::RIP_BOX;
+    listing->label = upper(std::string(name) + ".RIP");
+    return true;
+}
+
+int send_file(const char *name)
+{
+    wk_control_t &c = WK_CONTROL;
+    if (name == nullptr) {
+        c.error = WK_ERR_PARAMETER;
+        return 0;
+    }
+    Listing listing;
+    if (!choose_listing(name, &listing)) {
+        c.error = WK_ERR_FILE;
+        return 0;
+    }
+    emu_reset();
+    pause_stop_key = 0;
+    if (c.before_send_file_hook)
+        c.before_send_file_hook();
+
+    TextState state;
+    void *box = nullptr;
+    if (listing.mode == Mode::RIP_BOX) {
+        phys_gettextinfo(&state.info);
+        wk_hide_cursor();
+        box = draw_rip_box(rip_box_label(listing.label));
+        if (box == nullptr) {
+            restore_text_state(state);
+            wk_show_cursor();
+            return 0;
+        }
+    }
+    const int result = send_lines(listing);
+    if (result == 0 && c.baud != 0)
+        com_purge_output();
+    if (box != nullptr) {
+        phys_restore_area(box);
+        restore_text_state(state);
+        wk_show_cursor();
+    }
+    if (c.after_send_file_hook)
+        c.after_send_file_hook();
+    if (c.baud != 0 && c.user_rip && !c.rip_no_reset)
+        wk_disp(RIP_TEXT_DEFAULTS, sizeof RIP_TEXT_DEFAULTS - 1, 0);
+    return result;
+}
+
+// Watches incoming bytes for up to 12 ms for `expected` (at most 3 bytes).
+bool answer_seen(const char *expected)
+{
+    const size_t n = strlen(expected);
+    char last[3] = {0, 0, 0};
+    const uint64_t start = plat::now_ms();
+    for (;;) {
+        unsigned char key = 0;
+        while (take_key(&key)) {
+            last[0] = last[1];
+            last[1] = last[2];
+            last[2] = static_cast<char>(key);
+            if (memcmp(last + 3 - n, expected, n) == 0)
+                return true;
+        }
+        const uint64_t now = plat::now_ms();
+        if (now < start || now - start >= PROBE_WATCH_MS)
+            return false;
+        plat::sleep_ms(1);
+    }
+}
+
+bool probe(const char *query, size_t length, const char *expected)
+{
+    wk_clear_keybuffer();
+    wk_disp(query, static_cast<int>(length), 0);
+    const bool seen = answer_seen(expected);
+    wk_clear_keybuffer();
+    return seen;
+}
+
+}  // namespace
+
+int display_open_version(const std::string &base, int best, std::string *path,
+                         std::string *contents)
+{
+    for (int version = best; version >= VERSION_ASC; --version)
+        if (caller_shows(version) && open_display(base + EXTENSIONS[version], path, contents))
+            return version;
+    return 0;
+}
+
+}  // namespace wk
+
+extern "C" WK_API int wk_send_file(const char *name)
+{
+    wk_init();
+    return wk::send_file(name);
+}
+
+extern "C" WK_API void wk_autodetect(void)
+{
+    wk_init();
+    wk_control_t &c = WK_CONTROL;
+    if (c.baud == 0) {
+        c.user_ansi = 1;
+        return;
+    }
+    if (!c.user_ansi && wk::probe(wk::ANSI_POSITION_PROBE, sizeof wk::ANSI_POSITION_PROBE - 1, "\033["))
+        c.user_ansi = 1;
+    if (!c.user_rip && wk::probe(wk::RIP_QUERY, sizeof wk::RIP_QUERY - 1, "RIP"))
+        c.user_rip = 1;
+}

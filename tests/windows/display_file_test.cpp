@@ -1,0 +1,287 @@
+/*
+ * Display files: which version is sent, what the caller receives and the
+ * sysop sees, page pausing, the stop, pause and hot keys, and the terminal
+ * probes of wk_autodetect.
+ */
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/kit_state.h"
+#include "comm/hotkey_menu.h"
+#include "core/subsystems.h"
+#include "jambkit/input.h"
+#include "windows/windows_fixture.h"
+
+namespace {
+
+const std::string RIP_DEFAULTS = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
+
+class DisplayFile : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        char pattern[] = "/tmp/jambkit-display-XXXXXX";
+        dir = mkdtemp(pattern);
+        wk_control.user_screen_length = 24;
+        wk_control.user_page_pausing = 1;
+    }
+    void TearDown() override
+    {
+        wk::hotkey_menu_keys = nullptr;
+        std::system(("rm -rf " + dir).c_str());
+        WindowsTest::TearDown();
+    }
+    void write(const std::string &name, const std::string &contents)
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << contents;
+    }
+    std::string path(const std::string &name) { return dir + "/" + name; }
+    static std::string lines(int count)
+    {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    }
+    static int count_of(const std::string &text, const std::string &part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::string dir;
+};
+
+struct ChoiceCase {
+    std::vector<const char *> files;
+    int ansi, avatar;
+    const char *expected;  // the file whose text the caller gets, or null
+};
+
+TEST_F(DisplayFile, PicksTheRichestVersionTheCallerCanShow)
+{
+    const ChoiceCase cases[] = {
+        {{"MENU.ANS", "MENU.ASC"}, 1, 0, "MENU.ANS"},
+        {{"menu.asc"}, 1, 0, "menu.asc"},  // found whatever its letter case
+        {{"MENU.AVT", "MENU.ANS", "MENU.ASC"}, 1, 1, "MENU.AVT"},
+        {{"MENU.AVT", "MENU.ANS", "MENU.ASC"}, 1, 0, "MENU.ANS"},
+        {{"MENU.AVT", "MENU.ANS", "MENU.ASC"}, 0, 0, "MENU.ASC"},
+        {{"MENU.RIP", "MENU.ANS"}, 0, 0, nullptr},
+    };
+    for (const ChoiceCase &c : cases) {
+        std::system(("rm -f " + dir + "/*").c_str());
+        for (const char *f : c.files)
+            write(f, std::string("text of ") + f);
+        wk_control.user_ansi = static_cast<uint8_t>(c.ansi);
+        wk_control.user_avatar = static_cast<uint8_t>(c.avatar);
+        take();
+        wk_control.error = 0;
+        const int result = wk_send_file(path("MENU").c_str());
+        if (c.expected == nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(wk_control.error, WK_ERR_FILE);
+            EXPECT_EQ(take(), "");
+            continue;
+        }
+        EXPECT_EQ(result, 1) << c.expected;
+        EXPECT_EQ(take(), std::string("text of ") + c.expected);
+    }
+    EXPECT_EQ(wk_send_file(nullptr), 0);
+    EXPECT_EQ(wk_control.error, WK_ERR_PARAMETER);
+}
+
+TEST_F(DisplayFile, AnExplicitExtensionOpensThatFile)
+{
+    write("NEWS.TXT", "news\r\n");
+    EXPECT_EQ(wk_send_file(path("news.txt").c_str()), 1);
+    EXPECT_EQ(take(), "news\r\n");
+    EXPECT_EQ(row_text(1, 1, 4), "news");
+    EXPECT_EQ(wk_send_file(path("gone.txt").c_str()), 0);
+    EXPECT_EQ(wk_control.error, WK_ERR_FILE);
+}
+
+TEST_F(DisplayFile, ArtEndsAtCtrlZSoSauceIsNotShown)
+{
+    write("ART.ANS", "\x1b[1;33mart\x1a" "SAUCE00 title and author");
+    EXPECT_EQ(wk_send_file(path("ART").c_str()), 1);
+    EXPECT_EQ(take(), "\x1b[1;33mart");
+    EXPECT_EQ(row_text(1, 1, 10), "art       ");
+    EXPECT_EQ(attr_at(1, 1), 0x0E);
+}
+
+TEST_F(DisplayFile, RipCallerGetsTheRipFileWhileTheSysopSeesTheCompanion)
+{
+    wk_control.user_rip = 1;
+    write("MENU.RIP", "!|c0F|L00001111\r\n!|e\r\n");
+    write("MENU.ANS", "\x1b[31mlocal menu\r\n");
+    EXPECT_EQ(wk_send_file(path("MENU").c_str()), 1);
+    EXPECT_EQ(take(), "!|c0F|L00001111\r\n!|e\r\n" + RIP_DEFAULTS);
+    EXPECT_EQ(row_text(1, 1, 10), "local menu");
+    wk_control.rip_no_reset = 1;
+    wk_send_file(path("MENU").c_str());
+    EXPECT_EQ(take(), "!|c0F|L00001111\r\n!|e\r\n");
+}
+
+// Row 12 as it last stood with the box's side on it, noted at kernel runs.
+std::string row_twelve_while_sending;
+void note_row_twelve()
+{
+    const uint8_t *row = wk::screen_active_image() + 11 * 160;
+    std::string text;
+    for (int x = 0; x < 80; ++x)
+        text += static_cast<char>(row[x * 2]);
+    if (text.find('\xBA') != std::string::npos)
+        row_twelve_while_sending = text;
+}
+
+TEST_F(DisplayFile, RipWithoutCompanionShowsTheSendingBox)
+{
+    wk_control.user_rip = 1;
+    write("ONLY.RIP", "!|e\r\n");
+    draw(1, 12, std::string(80, '#'));
+    const std::vector<uint8_t> before = image();
+    wk_control.kernel_hook = note_row_twelve;
+    EXPECT_EQ(wk_send_file(path("ONLY").c_str()), 1);
+    wk_control.kernel_hook = nullptr;
+    const std::string label = path("ONLY.RIP");
+    std::string upper_label;
+    for (char ch : label)
+        upper_label += static_cast<char>(toupper(ch));
+    EXPECT_NE(row_twelve_while_sending.find("\xBA"), std::string::npos);
+    EXPECT_NE(row_twelve_while_sending.find(upper_label), std::string::npos);
+    EXPECT_EQ(image(), before);  // the box is gone again
+    EXPECT_EQ(take(), "!|e\r\n" + RIP_DEFAULTS);
+}
+
+std::string hooked;
+void rip_hook(unsigned char c) { hooked += static_cast<char>(c); }
+
+TEST_F(DisplayFile, RipHookTakesTheRipFile)
+{
+    wk_control.user_rip = 1;
+    wk_control.rip_output_hook = rip_hook;
+    write("MENU.RIP", "!|e\r\n");
+    EXPECT_EQ(wk_send_file(path("MENU").c_str()), 1);
+    EXPECT_EQ(hooked, "!|e\r\n");
+    EXPECT_EQ(take(), RIP_DEFAULTS);
+}
+
+TEST_F(DisplayFile, ThirtyLinesOnTwentyFourPromptOnceAfterTheTwentySecond)
+{
+    write("LONG.ASC", lines(30));
+    queue_keys("\r");
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 1);
+    const std::string out = take();
+    const std::string prompt = wk_control.txt_continue;
+    ASSERT_EQ(count_of(out, prompt), 1);
+    const size_t at = out.find(prompt);
+    EXPECT_EQ(count_of(out.substr(0, at), "line "), 22);
+    std::string erase;
+    for (size_t i = 0; i < prompt.size(); ++i)
+        erase += "\b \b";
+    // The prompt is erased before the next line goes out.
+    const size_t erased = out.find(erase, at);
+    ASSERT_NE(erased, std::string::npos);
+    EXPECT_LT(erased, out.find("line 23"));
+    EXPECT_EQ(count_of(out, "line "), 30);
+}
+
+TEST_F(DisplayFile, PromptAnswers)
+{
+    write("LONG.ASC", lines(70));
+    struct Case {
+        std::string keys;
+        int result, prompts, lines_sent;
+    } cases[] = {
+        {"=", 1, 1, 70},    // nonstop: no further prompts in this file
+        {"zY\r\r", 1, 3, 70},  // other keys are ignored
+        {"N", 0, 1, 22},
+        {"\x03", 0, 1, 22},
+    };
+    for (const Case &c : cases) {
+        queue_keys(c.keys);
+        EXPECT_EQ(wk_send_file(path("LONG").c_str()), c.result) << c.keys;
+        const std::string out = take();
+        EXPECT_EQ(count_of(out, wk_control.txt_continue), c.prompts) << c.keys;
+        EXPECT_EQ(count_of(out, "line "), c.lines_sent) << c.keys;
+        wk_clear_keybuffer();
+    }
+    EXPECT_EQ(wk_control.user_page_pausing, 1);  // nonstop held for one file only
+}
+
+void press_stop() { wk::pause_stop_key = 's'; }
+
+TEST_F(DisplayFile, StopKeyEndsTheListingWhenAllowed)
+{
+    write("LONG.ASC", lines(10));
+    wk_control.before_send_file_hook = press_stop;
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 0);
+    EXPECT_EQ(take(), "");
+    wk_control.list_abort_keys = 0;
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 1);
+    EXPECT_EQ(wk::pause_stop_key.load(), 0);
+    EXPECT_EQ(count_of(take(), "line "), 10);
+}
+
+int after_calls;
+void count_after() { ++after_calls; }
+
+TEST_F(DisplayFile, HotKeyStopsTheListingAndIsRemembered)
+{
+    write("MENU.ASC", lines(10));
+    wk::hotkey_menu_keys = "RQ";
+    wk::hotkey_menu_pressed = 0;
+    wk_control.after_send_file_hook = count_after;
+    queue_keys("xq");
+    EXPECT_EQ(wk_send_file(path("MENU").c_str()), 0);
+    EXPECT_EQ(wk::hotkey_menu_pressed, 'Q');
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(after_calls, 1);
+}
+
+TEST_F(DisplayFile, AutodetectInALocalSessionOnlySetsAnsi)
+{
+    wk_control.baud = 0;
+    wk_control.user_ansi = 0;
+    wk_autodetect();
+    EXPECT_EQ(wk_control.user_ansi, 1);
+    EXPECT_EQ(wk_control.user_rip, 0);
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(DisplayFile, AutodetectAsksTheTerminal)
+{
+    use_real_clock();
+    wk_control.user_ansi = 0;
+    wk_control.user_rip = 0;
+    // A terminal that answers both probes as it receives them.
+    wk::line_set_capture([this](const char *b, size_t n) {
+        const std::string bytes(b, n);
+        sent += bytes;
+        if (bytes == "\033[6n\r    \r")
+            queue_keys("\033[12;1R");
+        if (bytes == "\r\033[!\r \b")
+            queue_keys("RIPSCRIP015400");
+    });
+    wk_autodetect();
+    EXPECT_EQ(wk_control.user_ansi, 1);
+    EXPECT_EQ(wk_control.user_rip, 1);
+    EXPECT_EQ(take(), std::string("\033[6n\r    \r") + "\r\033[!\r \b");
+    EXPECT_EQ(wk_keys_in_buffer() > 0 ? wk_get_key(0) : 0, 0);
+
+    // A terminal that says nothing leaves both off.
+    wk_control.user_ansi = 0;
+    wk_control.user_rip = 0;
+    wk::line_set_capture([this](const char *b, size_t n) { sent.append(b, n); });
+    wk_autodetect();
+    EXPECT_EQ(wk_control.user_ansi, 0);
+    EXPECT_EQ(wk_control.user_rip, 0);
+}
+
+}  // namespace
