@@ -77,6 +77,12 @@ void status_refresh();
 // The personality's hot-key notice (code 21).
 void status_hotkey_notice();
 bool chat_hook_running();
+// The status page an extended EXITINFO.BBS named (0-based), for a
+// personality that starts on it.
+void status_set_dropfile_page(int page);
+// The personality shows the drop file's page, so the writer puts the
+// current page back.
+bool status_uses_dropfile_page();
 void start_sysop_chat();
 
 // --- dropfiles: drop files, configuration and log ---

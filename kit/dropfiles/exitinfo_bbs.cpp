@@ -45,6 +45,7 @@
  */
 #include <cstddef>
 
+#include "core/subsystems.h"
 #include "dropfiles/bytes.h"
 #include "dropfiles/dropfile.h"
 #include "jambkit/control.h"
@@ -323,6 +324,7 @@ bool read_exitinfo_bbs(const std::string &path)
     if (layout == ExitInfoLayout::extended) {
         read_fields(record, EXTENDED);
         s.first_statusline = record.get_u8(EXTENDED_STATUSLINE) - 1;
+        status_set_dropfile_page(s.first_statusline);
     } else {
         c.baud = record.get_u16le(0);
         read_fields(record, BASE);
@@ -359,6 +361,8 @@ bool write_exitinfo_bbs(const std::string &path)
     Bytes record(reinterpret_cast<uint8_t *>(&bytes[0]), bytes.size());
     if (s.exitinfo_layout == ExitInfoLayout::extended) {
         write_fields(record, EXTENDED);
+        if (status_uses_dropfile_page())
+            record.put_u8(EXTENDED_STATUSLINE, static_cast<uint8_t>(c.statusline_current + 1));
     } else {
         write_fields(record, BASE);
         record.put_u16le(435, static_cast<uint16_t>(c.user_timelimit));

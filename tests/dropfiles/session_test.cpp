@@ -82,6 +82,26 @@ TEST_F(Session, ExitinfoBesideTheDropFileIsReadAndWrittenBack)
     EXPECT_EQ(read_bytes(door_sys), lines_text(lines)) << "the primary file stays as it was";
 }
 
+// A personality that starts on the BBS's status page (REMOTEACCESS) shows
+// the page an extended EXITINFO.BBS named, and puts the page back at exit.
+TEST_F(Session, ExtendedExitinfoNamesTheFirstStatusPage)
+{
+    std::vector<std::string> lines = droptest::door_sys_lines();
+    lines[0] = "COM0:";
+    put("DOOR.SYS", lines_text(lines));
+    std::string record(2363, '\0');
+    record[2263] = 3;  // the BBS showed its third page
+    const std::string exitinfo = put("EXITINFO.BBS", record);
+    use_dir(dir());
+    wk_control.default_personality = pdef_ra;
+    start_session();
+    EXPECT_EQ(wk_control.drop_file_type, WK_DROP_EXITINFO_EXTENDED);
+    EXPECT_EQ(wk_control.statusline_current, 2);
+    wk_set_statusline(4);
+    wk_exit(0, 0);
+    EXPECT_EQ(read_bytes(exitinfo)[2263], 5);
+}
+
 TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
 {
     static const char *const DAYS[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
