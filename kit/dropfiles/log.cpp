@@ -81,9 +81,11 @@ void write_header()
     const wk_control_t &c = WK_CONTROL;
     const struct tm now = plat::local_time(plat::calendar_now());
     char header[LOG_TEXT_SIZE];
-    snprintf(header, sizeof header, "----------  %s %.2d %s %.2d, %s",
+    // Two-digit year: years since 1900 would print "126" after 1999.
+    snprintf(header, sizeof header, "----------  %.40s %.2d %.40s %.2d, %.80s",
              name_or_blank(c.txt_day_names[now.tm_wday % 7]), now.tm_mday,
-             name_or_blank(c.txt_month_names[now.tm_mon % 12]), now.tm_year, c.program_name);
+             name_or_blank(c.txt_month_names[now.tm_mon % 12]), now.tm_year % 100,
+             c.program_name);
     write_raw_line("");
     write_raw_line(header);
 }

@@ -85,11 +85,11 @@ TEST_F(Log, OpeningWritesTheHeaderAndTheEnteringLine)
 {
     ASSERT_EQ(wk_log_open(), 1);
     const struct tm now = plat::local_time(plat::calendar_now());
-    char header[80];
-    snprintf(header, sizeof header, "----------  %s %02d %s %02d, QuilMoot",
-             wk_control.txt_day_names[now.tm_wday], now.tm_mday,
-             wk_control.txt_month_names[now.tm_mon], now.tm_year);
-    EXPECT_EQ(contents(), "\r\n" + std::string(header) + "\r\n>  9:05:03  Ada Writer entering door\r\n");
+    // The C library's own day, month and two-digit year are the reference.
+    char date[40];
+    strftime(date, sizeof date, "%a %d %b %y", &now);
+    const std::string header = std::string("----------  ") + date + ", QuilMoot";
+    EXPECT_EQ(contents(), "\r\n" + header + "\r\n>  9:05:03  Ada Writer entering door\r\n");
     // Opening an open log adds nothing.
     const std::string opened = contents();
     EXPECT_EQ(option_logfile(), 1);
