@@ -35,6 +35,10 @@ void serial_set_dtr(bool on);
 // Closes the device the kit opened or restores the settings it found;
 // false when the settings could not be restored.
 bool serial_close();
+// Drops what the line has received and not yet delivered (remote only).
+void com_flush_input();
+// Drops what is still queued for the caller (remote only).
+void com_purge_output();
 
 // --- screen: local screen and video thread ---
 bool video_start();
@@ -57,6 +61,11 @@ void screen_show_warning(const char *text);
 bool pipes_start();
 // Sends the leaving message, ends the pipe thread, frees the node's entries.
 void pipes_leave();
+// Passes every queued node message to show_message_function; wk_get_key
+// calls it while it waits for a key.
+void show_pending_messages();
+// A received node message is on screen now (its box waits for message_key).
+bool messages_on_screen();
 
 // --- sysop: status line ---
 // Installs the personality wk_init chooses and shows its first page.

@@ -3,12 +3,15 @@
  */
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 namespace plat {
 namespace {
@@ -28,7 +31,34 @@ void write_all(int fd, const char *bytes, size_t length)
     }
 }
 
+// A reader blocked in console_read_byte also watches this pipe, so that
+// console_wake_reader can end its wait at once.
+std::once_flag wake_pipe_once;
+int wake_pipe[2] = {-1, -1};
+
+int wake_pipe_read_end()
+{
+    std::call_once(wake_pipe_once, [] {
+        if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+            wake_pipe[0] = wake_pipe[1] = -1;
+    });
+    return wake_pipe[0];
+}
+
+void drain_wake_pipe()
+{
+    char buffer[16];
+    while (read(wake_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
 }  // namespace
+
+void console_wake_reader()
+{
+    if (wake_pipe_read_end() >= 0)
+        (void)!write(wake_pipe[1], "w", 1);
+}
 
 bool console_is_terminal()
 {
@@ -90,14 +120,27 @@ void console_beep()
 
 int console_read_byte(unsigned char *byte, int timeout_ms)
 {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&p, 1, timeout_ms);
-    if (ready <= 0)
+    const int wake = wake_pipe_read_end();
+    struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = poll(p, wake >= 0 ? 2 : 1, timeout_ms);
+    if (ready < 0)
+        return errno == EINTR ? 0 : -1;
+    if (ready == 0)
         return 0;
+    if (wake >= 0 && (p[1].revents & POLLIN)) {
+        drain_wake_pipe();
+        return 0;
+    }
+    if (p[0].revents & POLLNVAL)
+        return -1;
     const ssize_t n = read(STDIN_FILENO, byte, 1);
     if (n == 1)
         return 1;
-    return n == 0 ? -1 : 0;
+    // A hung-up terminal polls ready for ever and reads EOF or EIO: report
+    // it as closed so the reader stops instead of spinning.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return 0;
+    return -1;
 }
 
 }  // namespace plat

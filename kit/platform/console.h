@@ -25,8 +25,11 @@ void console_write(const char *bytes, size_t length);
 void console_write_message(const char *text, size_t length);
 // Sounds the terminal's bell.
 void console_beep();
-// Waits up to timeout_ms for a byte from the terminal; 1 read, 0 none, -1 closed.
+// Waits up to timeout_ms (-1 without limit) for a byte from the terminal;
+// 1 read, 0 none (time-out or woken), -1 closed.
 int console_read_byte(unsigned char *byte, int timeout_ms);
+// Makes a console_read_byte that is waiting (or the next one) return 0 now.
+void console_wake_reader();
 
 }  // namespace plat
 

@@ -17,6 +17,15 @@ WK_API int SendMessage(short target, const char *name, short type, char personal
 /* Shows one received node message in a box; the default message function. */
 WK_API int wk_show_message(const struct NodeMessage *message);
 
+/* ---- node screens: the caller's hot keys Ctrl-O, Ctrl-E and Ctrl-T ---- */
+
+/* Lists the callers on the other nodes and waits for a key. */
+WK_API void wk_list_nodes(void);
+/* Asks for a node and a line and sends it there as a private message. */
+WK_API void wk_enter_message(void);
+/* Group chat among the nodes that join it. */
+WK_API void wk_multichat(void);
+
 #ifdef __cplusplus
 }
 #endif
