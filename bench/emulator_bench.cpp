@@ -1,0 +1,70 @@
+/*
+ * emulator_bench.cpp - interpreter throughput: the reference ANSI (and
+ * AVATAR) screens, read at run time and repeated to about 4 MB, interpreted
+ * on an in-memory 80 x 25 screen without sending.  Reported as bytes/s.
+ */
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../tests/emulator/cell_grid.h"
+
+namespace {
+
+const size_t TARGET_SIZE = 4u << 20;
+
+std::string read_dir(const std::string &dir)
+{
+    std::string all;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *entry = readdir(d)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(dir + "/" + entry->d_name, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            all += text.str();
+        }
+        closedir(d);
+    }
+    return all;
+}
+
+std::string repeated(const std::string &unit)
+{
+    std::string text;
+    while (!unit.empty() && text.size() < TARGET_SIZE)
+        text += unit;
+    return text;
+}
+
+void interpret(benchmark::State &state, const std::string &subdir)
+{
+    const std::string input = repeated(read_dir(std::string(REFDATA_DIR) + subdir));
+    if (input.empty()) {
+        state.SkipWithError("no reference screens found");
+        return;
+    }
+    emutest::CellGrid grid;
+    emutest::RecordingHost host;
+    wk_control_t control{};
+    control.no_ra_codes = 1;
+    wk::Emulator emu(grid, host, control);
+    for (auto _ : state) {
+        emu.process(reinterpret_cast<const unsigned char *>(input.data()), input.size(), false);
+        benchmark::DoNotOptimize(grid.attrib());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
+}
+
+void BM_InterpretAnsiScreens(benchmark::State &state) { interpret(state, "/ansi"); }
+void BM_InterpretAvatarScreens(benchmark::State &state) { interpret(state, "/avatar"); }
+
+BENCHMARK(BM_InterpretAnsiScreens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretAvatarScreens)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,557 @@
+/*
+ * emulator.cpp - the terminal interpreter's state machine: ANSI escape
+ * sequences and AVATAR/0+ commands carried out on the local screen.
+ *
+ * Each byte goes first to the ANSI machine when it is inside a sequence,
+ * else ESC starts one (unless an AVATAR command is collecting its
+ * arguments), else the AVATAR machine takes it; plain bytes reach the local
+ * screen through it.  Whatever the remote side sends, the interpreter keeps
+ * no more than its fixed limits: an over-long ANSI parameter or an eleventh
+ * one ends the sequence, and AVATAR lengths are 7 or 8 bits wide.
+ */
+#include "screen/emulator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wk {
+
+namespace {
+
+// ANSI colour n is PC colour ANSI_TO_PC[n] (red and blue, yellow and cyan swap).
+const unsigned char ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const unsigned char ESC = 27;
+
+bool is_cursor_control(unsigned char c)
+{
+    return c == 7 || c == 8 || c == 10 || c == 13;
+}
+
+}  // namespace
+
+void Emulator::process(const unsigned char *bytes, size_t length, bool send)
+{
+    sending_ = send;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = bytes[i];
+        if (interpret(c) && send)
+            host_.send_byte(c);
+    }
+}
+
+void Emulator::reset()
+{
+    ansi_state_ = AnsiState::NORMAL;
+    avatar_state_ = AvatarState::NORMAL;
+    insert_ = false;
+    ctrl_l_attribute_ = 7;
+}
+
+bool Emulator::interpret(unsigned char c)
+{
+    if (ansi_state_ != AnsiState::NORMAL) {
+        ansi_byte(c);
+        return true;
+    }
+    if (c == ESC && avatar_state_ == AvatarState::NORMAL) {
+        ansi_state_ = AnsiState::ESCAPE;
+        return true;
+    }
+    return avatar_byte(c);
+}
+
+// ---- shared local-screen helpers
+
+// Cursor moves clamp to the screen first, so that a large value cannot wrap
+// around in the local screen's byte-sized arithmetic.
+void Emulator::move_to(int column, int row)
+{
+    column = std::clamp(column, 1, static_cast<int>(EMU_SCREEN_COLUMNS));
+    row = std::clamp(row, 1, static_cast<int>(EMU_SCREEN_ROWS));
+    screen_.gotoxy(column, row);
+}
+
+void Emulator::set_attribute(unsigned char attribute)
+{
+    control_.cur_attrib = attribute;
+    screen_.setattrib(attribute);
+}
+
+// Writes c over the rectangle (inclusive, clipped to the window) in the
+// current attribute, row by row with scrolling off; the cursor stays put.
+void Emulator::fill_area(int left, int top, int right, int bottom, unsigned char c)
+{
+    int columns = 0, rows = 0;
+    screen_.window_size(&columns, &rows);
+    left = std::max(left, 1);
+    top = std::max(top, 1);
+    right = std::min(right, columns);
+    bottom = std::min(bottom, rows);
+    if (left > right || top > bottom)
+        return;
+    const int x = screen_.wherex(), y = screen_.wherey();
+    screen_.setscroll(false);
+    for (int row = top; row <= bottom; ++row) {
+        screen_.gotoxy(left, row);
+        for (int column = left; column <= right; ++column)
+            screen_.putch(c);
+    }
+    screen_.gotoxy(x, y);
+    screen_.setscroll(true);
+}
+
+// Shows bytes as the local screen's text writer would; a NUL byte, which
+// would end a text, goes through putch on its own.
+void Emulator::put_run(const unsigned char *bytes, size_t length)
+{
+    char chunk[256];
+    size_t used = 0;
+    auto flush = [&] {
+        if (used == 0)
+            return;
+        chunk[used] = '\0';
+        screen_.cputs(chunk);
+        used = 0;
+    };
+    for (size_t i = 0; i < length; ++i) {
+        if (bytes[i] == 0) {
+            flush();
+            screen_.putch(0);
+            continue;
+        }
+        chunk[used++] = static_cast<char>(bytes[i]);
+        if (used == sizeof chunk - 1)
+            flush();
+    }
+    flush();
+}
+
+// ---- ANSI
+
+void Emulator::ansi_byte(unsigned char c)
+{
+    switch (ansi_state_) {
+    case AnsiState::ESCAPE:
+        if (c == '[') {  // control sequence introducer
+            ansi_state_ = AnsiState::PARAMS;
+            param_count_ = 0;
+            param_length_ = 0;
+            return;
+        }
+        // Not a sequence we know: the sysop sees both bytes as they are.
+        ansi_state_ = AnsiState::NORMAL;
+        screen_.putch(ESC);
+        screen_.putch(c);
+        return;
+    case AnsiState::PARAMS:
+        if ((c >= '0' && c <= '9') || c == '?')
+            ansi_param_char(c);
+        else if (c == ';')
+            ansi_separator();
+        else
+            ansi_final(c);
+        return;
+    case AnsiState::NORMAL:
+        return;
+    }
+}
+
+void Emulator::ansi_param_char(unsigned char c)
+{
+    if (param_length_ == EMU_MAX_PARAM_CHARS) {  // over-long: give up
+        ansi_state_ = AnsiState::NORMAL;
+        return;
+    }
+    param_text_[param_length_++] = static_cast<char>(c);
+}
+
+void Emulator::ansi_separator()
+{
+    if (param_count_ == EMU_MAX_PARAMS) {  // one parameter too many: give up
+        ansi_state_ = AnsiState::NORMAL;
+        return;
+    }
+    ansi_store_param();
+}
+
+// Ends the parameter being read: empty -1, "?9" -2, else its leading digits.
+void Emulator::ansi_store_param()
+{
+    param_text_[param_length_] = '\0';
+    int32_t value = 0;
+    if (param_length_ == 0) {
+        value = EMU_PARAM_EMPTY;
+    } else if (strcmp(param_text_, "?9") == 0) {
+        value = EMU_PARAM_QUERY_9;
+    } else {
+        for (int i = 0; i < param_length_ && param_text_[i] >= '0' && param_text_[i] <= '9'; ++i)
+            value = value * 10 + (param_text_[i] - '0');
+    }
+    params_[param_count_++] = value;
+    param_length_ = 0;
+}
+
+// Parameter index, or the fallback when it is missing, empty or "?9".
+int Emulator::ansi_arg(int index, int fallback) const
+{
+    if (index >= param_count_ || params_[index] < 0)
+        return fallback;
+    return params_[index];
+}
+
+void Emulator::ansi_final(unsigned char c)
+{
+    ansi_state_ = AnsiState::NORMAL;
+    if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
+        ansi_store_param();
+    const int x = screen_.wherex(), y = screen_.wherey();
+    switch (c) {
+    case 'A':  // cursor up
+        move_to(x, std::max(y - ansi_arg(0, 1), 1));
+        break;
+    case 'B':  // cursor down
+        move_to(x, std::min(y + ansi_arg(0, 1), static_cast<int>(EMU_SCREEN_ROWS)));
+        break;
+    case 'C':  // cursor forward
+        move_to(std::min(x + ansi_arg(0, 1), static_cast<int>(EMU_SCREEN_COLUMNS)), y);
+        break;
+    case 'D':  // cursor back
+        move_to(std::max(x - ansi_arg(0, 1), 1), y);
+        break;
+    case 'H':  // cursor position
+    case 'f':  // horizontal and vertical position
+        ansi_cursor_position();
+        break;
+    case 'J':  // erase in display: only the whole screen is done locally
+        if (param_count_ > 0 && params_[0] == 2)
+            screen_.clrscr();
+        break;
+    case 'K':  // erase in line: to its end only
+        if (ansi_arg(0, 0) == 0)
+            screen_.clreol();
+        break;
+    case 'm':  // select graphic rendition
+        ansi_graphic_rendition();
+        break;
+    case 's':  // save cursor position
+        saved_column_ = x;
+        saved_row_ = y;
+        break;
+    case 'u':  // restore cursor position
+        move_to(saved_column_, saved_row_);
+        break;
+    case 'h':  // set mode: "?9" homes the cursor
+        if (param_count_ > 0 && params_[0] == EMU_PARAM_QUERY_9)
+            move_to(1, 1);
+        break;
+    default:  // '@', 'L', 'M', 'P', 'l', 'r' and the rest: not done locally
+        break;
+    }
+}
+
+// Row first, then column; missing or empty values and 0 mean 1.
+void Emulator::ansi_cursor_position()
+{
+    if (param_count_ >= 2) {
+        move_to(ansi_arg(1, 1), ansi_arg(0, 1));
+    } else if (param_count_ == 1) {
+        move_to(1, params_[0] > 0 ? params_[0] : screen_.wherey());
+    } else {
+        move_to(1, 1);
+    }
+}
+
+void Emulator::ansi_graphic_rendition()
+{
+    unsigned attribute = screen_.attrib();
+    if (param_count_ == 0) {
+        attribute = 7;
+        control_.cur_attrib = 7;
+    }
+    for (int i = 0; i < param_count_; ++i) {
+        const int p = params_[i];
+        if (p == 0)  // reset
+            attribute = 7;
+        else if (p == 1)  // bright
+            attribute |= 0x08;
+        else if (p == 2)  // bright off
+            attribute &= ~0x08u;
+        else if (p == 4)  // underline, shown as blue
+            attribute = (attribute & ~0x07u) | 0x01;
+        else if (p == 5)  // flashing
+            attribute |= 0x80;
+        else if (p == 7)  // reverse: swap foreground and background halves
+            attribute = ((attribute << 4) | (attribute >> 4)) & 0xFF;
+        else if (p == 8)  // concealed: foreground takes the background colour
+            attribute = (attribute & ~0x07u) | ((attribute >> 4) & 0x07);
+        else if (p >= 30 && p <= 37)  // foreground colour
+            attribute = (attribute & ~0x07u) | ANSI_TO_PC[p - 30];
+        else if (p >= 40 && p <= 47)  // background colour
+            attribute = (attribute & ~0x70u) | (ANSI_TO_PC[p - 40] << 4);
+        else
+            continue;
+        control_.cur_attrib = static_cast<int16_t>(attribute);
+    }
+    screen_.setattrib(static_cast<unsigned char>(attribute));
+}
+
+// ---- AVATAR
+
+bool Emulator::avatar_byte(unsigned char c)
+{
+    const AvatarState state = avatar_state_;
+    avatar_state_ = AvatarState::NORMAL;  // every state but the first ends here by default
+    switch (state) {
+    case AvatarState::NORMAL:
+        return avatar_normal(c);
+    case AvatarState::REPEAT_CHAR:
+        repeat_char_ = c;
+        avatar_state_ = AvatarState::REPEAT_COUNT;
+        break;
+    case AvatarState::REPEAT_COUNT: {
+        unsigned char run[255];
+        memset(run, repeat_char_, c);
+        put_run(run, c);
+        break;
+    }
+    case AvatarState::COMMAND:
+        avatar_command(c);
+        break;
+    case AvatarState::ATTRIBUTE:
+        set_attribute(c);
+        break;
+    case AvatarState::POSITION_ROW:
+        position_row_ = c;
+        avatar_state_ = AvatarState::POSITION_COLUMN;
+        break;
+    case AvatarState::POSITION_COLUMN:
+        move_to(c, position_row_);
+        break;
+    case AvatarState::SCROLL_LINES:
+        scroll_lines_ = scroll_lines_ > 0 ? c : -c;  // the sign was set by the command
+        avatar_state_ = AvatarState::SCROLL_UPPER;
+        break;
+    case AvatarState::SCROLL_UPPER:
+        area_upper_ = c;
+        avatar_state_ = AvatarState::SCROLL_LEFT;
+        break;
+    case AvatarState::SCROLL_LEFT:
+        area_left_ = c;
+        avatar_state_ = AvatarState::SCROLL_LOWER;
+        break;
+    case AvatarState::SCROLL_LOWER:
+        area_lower_ = c;
+        avatar_state_ = AvatarState::SCROLL_RIGHT;
+        break;
+    case AvatarState::SCROLL_RIGHT:
+        avatar_scroll(c);
+        break;
+    case AvatarState::CLEAR_ATTRIBUTE:
+        area_attribute_ = c & 0x7F;
+        area_char_ = ' ';
+        avatar_state_ = AvatarState::AREA_LINES;
+        break;
+    case AvatarState::FILL_ATTRIBUTE:
+        area_attribute_ = c & 0x7F;
+        avatar_state_ = AvatarState::FILL_CHAR;
+        break;
+    case AvatarState::FILL_CHAR:
+        area_char_ = c;
+        avatar_state_ = AvatarState::AREA_LINES;
+        break;
+    case AvatarState::AREA_LINES:
+        area_lines_ = c;
+        avatar_state_ = AvatarState::AREA_COLUMNS;
+        break;
+    case AvatarState::AREA_COLUMNS:
+        avatar_fill(c);
+        break;
+    case AvatarState::PATTERN_LENGTH:
+        pattern_length_ = c & 0x7F;
+        pattern_fill_ = 0;
+        avatar_state_ = AvatarState::PATTERN_BYTES;
+        break;
+    case AvatarState::PATTERN_BYTES:
+        if (pattern_fill_ < pattern_length_) {
+            pattern_[pattern_fill_++] = c;
+            avatar_state_ = AvatarState::PATTERN_BYTES;
+        } else {
+            avatar_repeat_pattern(c);
+        }
+        break;
+    case AvatarState::RA_USER_MACRO:
+        ra_user_macro(c);
+        return false;
+    case AvatarState::RA_SYSTEM_MACRO:
+        ra_system_macro(c);
+        return false;
+    }
+    return true;
+}
+
+// A byte outside any command; false when a RemoteAccess code took it.
+bool Emulator::avatar_normal(unsigned char c)
+{
+    const bool ra_codes = control_.no_ra_codes == 0;
+    switch (c) {
+    case 1:  // Ctrl-A: wait for Enter
+        if (!ra_codes)
+            break;
+        host_.wait_for_enter();
+        return false;
+    case 6:  // Ctrl-F: a caller field follows
+        if (!ra_codes)
+            break;
+        avatar_state_ = AvatarState::RA_USER_MACRO;
+        return false;
+    case 11:  // Ctrl-K: a system field or action follows
+        if (!ra_codes)
+            break;
+        avatar_state_ = AvatarState::RA_SYSTEM_MACRO;
+        return false;
+    case 12:  // Ctrl-L: clear screen
+        insert_ = false;
+        set_attribute(ctrl_l_attribute_);
+        screen_.clrscr();
+        return true;
+    case 22:  // Ctrl-V: a command follows
+        avatar_state_ = AvatarState::COMMAND;
+        return true;
+    case 25:  // Ctrl-Y: repeat a character
+        insert_ = false;
+        avatar_state_ = AvatarState::REPEAT_CHAR;
+        return true;
+    default:
+        break;
+    }
+    print(c);
+    return true;
+}
+
+// A plain byte; in insert mode the rest of the line moves right first.
+void Emulator::print(unsigned char c)
+{
+    if (insert_ && !is_cursor_control(c)) {
+        int columns = 0, rows = 0;
+        screen_.window_size(&columns, &rows);
+        const int x = screen_.wherex(), y = screen_.wherey();
+        if (x < columns)
+            screen_.copy_area(x, y, columns - 1, y, x + 1, y);
+    }
+    screen_.putch(c);
+}
+
+void Emulator::avatar_command(unsigned char c)
+{
+    const int x = screen_.wherex(), y = screen_.wherey();
+    if (c >= 0x01 && c <= 0x08)  // set attribute ... position end insert mode
+        insert_ = false;
+    switch (c) {
+    case 0x01:  // set attribute
+        avatar_state_ = AvatarState::ATTRIBUTE;
+        break;
+    case 0x02:  // blink on
+        set_attribute(screen_.attrib() | 0x80);
+        break;
+    case 0x03:  // cursor up
+        if (y > 1)
+            move_to(x, y - 1);
+        break;
+    case 0x04:  // cursor down
+        if (y < EMU_SCREEN_ROWS)
+            move_to(x, y + 1);
+        break;
+    case 0x05:  // cursor left
+        if (x > 1)
+            move_to(x - 1, y);
+        break;
+    case 0x06:  // cursor right
+        if (x < EMU_SCREEN_COLUMNS)
+            move_to(x + 1, y);
+        break;
+    case 0x07:  // clear to end of line
+        screen_.clreol();
+        break;
+    case 0x08:  // position: row, then column
+        avatar_state_ = AvatarState::POSITION_ROW;
+        break;
+    case 0x09:  // insert mode on
+        insert_ = true;
+        break;
+    case 0x0A:  // scroll an area up
+        scroll_lines_ = 1;
+        avatar_state_ = AvatarState::SCROLL_LINES;
+        break;
+    case 0x0B:  // scroll an area down
+        scroll_lines_ = -1;
+        avatar_state_ = AvatarState::SCROLL_LINES;
+        break;
+    case 0x0C:  // clear an area
+        avatar_state_ = AvatarState::CLEAR_ATTRIBUTE;
+        break;
+    case 0x0D:  // fill an area
+        avatar_state_ = AvatarState::FILL_ATTRIBUTE;
+        break;
+    case 0x0E:  // delete the character at the cursor
+        avatar_delete_char();
+        break;
+    case 0x19:  // repeat a pattern
+        avatar_state_ = AvatarState::PATTERN_LENGTH;
+        break;
+    default:  // unknown command: ignored
+        break;
+    }
+}
+
+// Scrolls the area (upper, left)-(lower, right) by the stored line count;
+// a count of 0 or one larger than the area blanks all of it.
+void Emulator::avatar_scroll(int right)
+{
+    int columns = 0, rows = 0;
+    screen_.window_size(&columns, &rows);
+    const int left = std::max(area_left_, 1);
+    const int upper = std::max(area_upper_, 1);
+    right = std::min(right, columns);
+    const int lower = std::min(area_lower_, rows);
+    if (left > right || upper > lower)
+        return;
+    const int n = std::abs(scroll_lines_);
+    if (n == 0 || n > lower - upper) {
+        fill_area(left, upper, right, lower, ' ');
+    } else if (scroll_lines_ > 0) {
+        screen_.copy_area(left, upper + n, right, lower, left, upper);
+        fill_area(left, lower - n + 1, right, lower, ' ');
+    } else {
+        screen_.copy_area(left, upper, right, lower - n, left, upper + n);
+        fill_area(left, upper, right, upper + n - 1, ' ');
+    }
+}
+
+// Clear or fill area: from the cursor to lines below and columns right of
+// it, both inclusive, in the area attribute, which becomes current.
+void Emulator::avatar_fill(int columns)
+{
+    const int x = screen_.wherex(), y = screen_.wherey();
+    set_attribute(area_attribute_);
+    fill_area(x, y, x + columns, y + area_lines_, area_char_);
+}
+
+// The cells right of the cursor move one place left; the last one is blank.
+void Emulator::avatar_delete_char()
+{
+    int columns = 0, rows = 0;
+    screen_.window_size(&columns, &rows);
+    const int x = screen_.wherex(), y = screen_.wherey();
+    if (x < columns)
+        screen_.copy_area(x + 1, y, columns, y, x, y);
+    fill_area(columns, y, columns, y, ' ');
+}
+
+void Emulator::avatar_repeat_pattern(int count)
+{
+    for (int i = 0; i < count; ++i)
+        put_run(pattern_, static_cast<size_t>(pattern_length_));
+}
+
+}  // namespace wk
