@@ -29,13 +29,17 @@ namespace edtest {
 
 // One step of a typist's script.
 struct Step {
-    enum Kind { Bytes, LoneEscape, LocalExtended } kind;
-    std::string bytes;  // Bytes: queued as the caller's; LocalExtended: the scan code
+    enum Kind { Bytes, LoneEscape, LocalExtended, AfterSent } kind;
+    // Bytes: queued as the caller's; LocalExtended: the scan code;
+    // AfterSent: a text the caller must be sent once more before going on.
+    std::string bytes;
+    size_t seenBefore = 0;
 };
 
 inline Step keys(const std::string &bytes) { return {Step::Bytes, bytes}; }
 inline Step lone_escape() { return {Step::LoneEscape, ""}; }
 inline Step local_key(unsigned char scan) { return {Step::LocalExtended, std::string(1, char(scan))}; }
+inline Step after_sent(const std::string &text) { return {Step::AfterSent, text}; }
 
 constexpr char MENU_TEXT[] = "(C)ontinue, (A)bort, (S)ave, (R)edraw";
 
@@ -96,6 +100,9 @@ protected:
     {
         if (typist.joinable())
             typist.join();
+        for (Step &step : script)
+            if (step.kind == Step::AfterSent)
+                step.seenBefore = countSent(step.bytes);
         typist = std::thread([this, script, waitFor] {
             for (const Step &step : script)
                 play(step, waitFor);
@@ -128,6 +135,13 @@ private:
             wk::add_key(0, 0);
             wk::add_key(static_cast<unsigned char>(step.bytes[0]), 0);
             break;
+        case Step::AfterSent: {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (countSent(step.bytes) == step.seenBefore &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            break;
+        }
         case Step::LoneEscape: {
             waitUntilTaken();
             const size_t seen = countSent(waitFor);
