@@ -18,5 +18,6 @@
 #include "jambkit/messaging.h"
 #include "jambkit/config.h"
 #include "jambkit/windows.h"
+#include "jambkit/editor.h"
 
 #endif

@@ -1,0 +1,414 @@
+/*
+ * edit_window.cpp - the full-screen editor: its window, the key loop and
+ * menu mode, scrolling, dirty-range repainting, and wk_fsedit / wk_edredraw
+ * of this instance.
+ *
+ * Output goes to a serial line, so only the dirty range of each line is
+ * written, line numbers only after the top line changed or on a full
+ * repaint, and cursor moves only when the local cursor stands elsewhere.
+ */
+#include "editor/edit_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "editor/editor_rip.h"
+#include "editor/key_reader.h"
+#include "jambkit/control.h"
+#include "jambkit/output.h"
+#include "jambkit/screen.h"
+
+namespace JK_EDITOR_NS {
+
+namespace {
+
+constexpr char BELL = 7;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_CTRL_Y = 25;
+constexpr char MENU_TEXT[] = "(C)ontinue, (A)bort, (S)ave, (R)edraw";
+constexpr int MENU_LENGTH = sizeof MENU_TEXT - 1;
+
+EditWindow *open_window = nullptr;
+// The top line at the last numbered repaint, shared by every editor.
+int last_numbered_top = 0;
+
+void ring(int times)
+{
+    for (int i = 0; i < times; ++i)
+        wk_putch(BELL);
+}
+
+}  // namespace
+
+EditWindow *open_editor()
+{
+    return open_window;
+}
+
+EditWindow::EditWindow(const char *title, int row, int column, int textRows, char foreColour,
+                       char backColour)
+    : FrameWin(row, column, textRows + 5, title, foreColour, backColour), width(72 - column),
+      textRows(textRows)
+{
+    cursor->row = row + 3;
+    cursor->column = column + 5;
+    cursor->place();
+    for (FSEditLine *&editLine : editLines) {
+        editLine = new (std::nothrow) FSEditLine(this, width);
+        if (!editLine)
+            fatal_failure("Not enough memory creating text rows.");
+    }
+    drawFrame();
+    cursor->place();
+}
+
+EditWindow::~EditWindow()
+{
+    for (FSEditLine *editLine : editLines)
+        delete editLine;
+}
+
+bool EditWindow::mayLeave(int, int)
+{
+    return true;
+}
+
+FSEditLine *EditWindow::lineAfter(const FSEditLine *editLine) const
+{
+    for (int i = 0; i + 1 < LINE_COUNT; ++i)
+        if (editLines[i] == editLine)
+            return editLines[i + 1];
+    return nullptr;
+}
+
+int EditWindow::lastVisibleLine() const
+{
+    return std::min(topLine + textRows - 1, LINE_COUNT);
+}
+
+void EditWindow::moveTo(int row, int column)
+{
+    if (wk_wherey() != row || wk_wherex() != column)
+        wk_set_cursor(row, column);
+}
+
+void EditWindow::drawInterior()
+{
+    clearRow(topRow + 2);
+    repaintAll();
+    clearRow(promptRow());
+}
+
+void EditWindow::repaintLine(FSEditLine &editLine, int row)
+{
+    if (editLine.isClean())
+        return;
+    moveTo(row, leftColumn + 4 + editLine.dirtyFrom);
+    const int length = editLine.length();
+    for (int p = editLine.dirtyFrom; p < editLine.dirtyTo; ++p) {
+        if (p > length) {
+            wk_clr_line();
+            break;
+        }
+        wk_putch(static_cast<unsigned char>(editLine.text[p - 1]));
+    }
+    editLine.markClean();
+}
+
+void EditWindow::refresh(bool force)
+{
+    const bool renumber = force || topLine != last_numbered_top;
+    for (int n = topLine; n <= lastVisibleLine(); ++n) {
+        if (renumber && (force || !line(n).isClean())) {
+            moveTo(rowOf(n), leftColumn);
+            wk_printf(" %2d> ", n);
+        }
+    }
+    for (int n = topLine; n <= lastVisibleLine(); ++n)
+        repaintLine(line(n), rowOf(n));
+    last_numbered_top = topLine;
+    cursor->place();
+}
+
+void EditWindow::repaintAll()
+{
+    for (int n = topLine; n <= lastVisibleLine(); ++n)
+        line(n).markWhollyDirty();
+    refresh(true);
+}
+
+void EditWindow::goToLine(int number)
+{
+    if (number == currentLine())
+        return;
+    bool scrolled = false;
+    if (number < topLine) {
+        topLine = std::max(1, number - textRows + 1);
+        scrolled = true;
+    } else if (number > topLine + textRows - 1) {
+        topLine = std::min(number - 1, LINE_COUNT - textRows + 1);
+        scrolled = true;
+    }
+    cursor->row = number - topLine + topRow + 3;
+    if (scrolled) {
+        repaintAll();
+        cursor->placeRow(cursor->row);
+    }
+}
+
+void EditWindow::clampPosition()
+{
+    const int end = line(currentLine()).length() + 1;
+    if (position() > end)
+        setPosition(end);
+}
+
+bool EditWindow::laterLineHasContent() const
+{
+    for (int n = currentLine() + 1; n <= LINE_COUNT; ++n)
+        if (line(n).hasContent())
+            return true;
+    return false;
+}
+
+void EditWindow::typeCharacter(char c)
+{
+    const int current = currentLine();
+    const FSEditLine::Insertion done = line(current).insertChar(c, position());
+    if (!done.ok) {
+        ring(done.rang ? 2 : 1);
+        return;
+    }
+    if (done.linesDown > 0)
+        goToLine(current + done.linesDown);
+    setPosition(done.position);
+}
+
+void EditWindow::backspace()
+{
+    const int current = currentLine();
+    const int p = position();
+    if (p > 1) {
+        setPosition(p - 1);
+        line(current).deleteAt(p - 1);
+        return;
+    }
+    if (current == 1)
+        return;
+    FSEditLine &previous = line(current - 1);
+    goToLine(current - 1);
+    setPosition(std::min(width, previous.length() + 1));
+    previous.deleteAt(position());
+}
+
+void EditWindow::moveRight()
+{
+    const int current = currentLine();
+    if (position() <= line(current).length()) {
+        setPosition(position() + 1);
+    } else if (current < LINE_COUNT && laterLineHasContent()) {
+        goToLine(current + 1);
+        setPosition(1);
+    }
+}
+
+void EditWindow::pageDown()
+{
+    const int current = currentLine();
+    if (current >= LINE_COUNT)
+        return;
+    const int limit = std::min(current + textRows, LINE_COUNT);
+    int last = current;
+    while (last < limit && line(last + 1).hasContent())
+        ++last;
+    if (last != current) {
+        goToLine(last);
+        clampPosition();
+    }
+}
+
+void EditWindow::showMenu()
+{
+    if (rip_active())
+        wk_disp("\r", 1, 0);  // to the caller only
+    wk_set_cursor(promptRow(), leftColumn + (width - MENU_LENGTH) / 2 + 4);
+    wk_disp_str(MENU_TEXT);
+}
+
+void EditWindow::editKey(int key)
+{
+    const int current = currentLine();
+    switch (key) {
+    case KEY_ENTER:
+        if (current == LINE_COUNT) {
+            ring(1);
+        } else if (line(current).splitAt(position())) {
+            goToLine(current + 1);
+            setPosition(1);
+        }
+        break;
+    case KEY_BACKSPACE:
+        backspace();
+        break;
+    case KEY_DEL:
+        line(current).deleteAt(position());
+        break;
+    case KEY_CTRL_Y:
+        line(current).clear();
+        clampPosition();
+        break;
+    case KEY_HOME:
+        if (position() != 1)
+            cursor->placeColumn(leftColumn + 5);
+        break;
+    case KEY_END:
+        if (position() != line(current).length() + 1)
+            cursor->placeColumn(leftColumn + 5 + line(current).length());
+        break;
+    case KEY_LEFT:
+        if (position() > 1) {
+            setPosition(position() - 1);
+        } else if (current > 1) {
+            goToLine(current - 1);
+            setPosition(std::min(width, line(current - 1).length() + 1));
+        }
+        break;
+    case KEY_RIGHT:
+        moveRight();
+        break;
+    case KEY_UP:
+        if (current > 1) {
+            goToLine(current - 1);
+            clampPosition();
+        }
+        break;
+    case KEY_DOWN:
+        if (current < LINE_COUNT && laterLineHasContent()) {
+            goToLine(current + 1);
+            clampPosition();
+        }
+        break;
+    case KEY_PGUP:
+        if (current > 1) {
+            goToLine(textRows < current ? current - textRows : 1);
+            clampPosition();
+        }
+        break;
+    case KEY_PGDN:
+        pageDown();
+        break;
+    default:
+        if (key >= 32 && key <= 126)
+            typeCharacter(static_cast<char>(key));
+        break;  // Ins, Tab, function and control keys do nothing
+    }
+    refresh(false);
+    if (rip_active())
+        wk_set_cursor(cursor->row, cursor->column);
+}
+
+bool EditWindow::run(char *result, size_t resultSize)
+{
+    bool inMenu = false;
+    for (;;) {
+        const int key = read_editor_key();
+        if (!inMenu) {
+            if (key == KEY_ESCAPE) {
+                showMenu();
+                inMenu = true;
+            } else {
+                editKey(key);
+            }
+            continue;
+        }
+        switch (key) {
+        case 'C': case 'c':  // continue
+        case 'R': case 'r':  // redraw, then continue
+            clearRow(promptRow());
+            cursor->place();
+            if (key == 'R' || key == 'r')
+                repaintAll();
+            inMenu = false;
+            break;
+        case 'S': case 's': {  // save
+            const std::string text = resultText();
+            const size_t kept = std::min(text.size(), resultSize - 1);
+            std::memcpy(result, text.data(), kept);
+            result[kept] = '\0';
+            return true;
+        }
+        case 'A': case 'a':  // abort
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+std::string EditWindow::resultText() const
+{
+    std::string text;
+    std::string scratch(width + 5, '\0');
+    for (const FSEditLine *editLine : editLines) {
+        const int n = std::snprintf(&scratch[0], scratch.size(), "%s\n\r", editLine->text);
+        text.append(scratch.data(), std::min<size_t>(n, scratch.size() - 1));
+    }
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text + "\n\r";
+}
+
+void EditWindow::redraw()
+{
+    const int column = cursor->column;
+    drawFrame();
+    cursor->column = column;
+    wk_set_cursor(cursor->row, cursor->column);
+}
+
+char wk_fsedit(char *text, const char *title, char row, char column, char width, char textRows,
+               char foreColour, char backColour)
+{
+    if (!wk_control.user_ansi) {
+        wk_control.error = WK_ERR_NO_GRAPHICS;
+        return 0;
+    }
+    // A width or row count below 1 could not size the caller's buffer or
+    // the window; they are refused with the other bad arguments.
+    if (!title || !*title || column < 1 || column + width + 8 > 80 || row < 1 ||
+        row + textRows + 4 > 22 || !text || width < 1 || textRows < 1) {
+        wk_control.error = WK_ERR_PARAMETER;
+        return 0;
+    }
+    text[0] = '\0';
+    EditWindow *window =
+        new (std::nothrow) EditWindow(title, row, column, textRows, foreColour, backColour);
+    if (!window) {
+        wk_control.error = WK_ERR_NO_MEMORY;
+        return 0;
+    }
+    wk_control.error = WK_ERR_NONE;
+    open_window = window;
+    // The caller's buffer holds 50 lines of `width` characters and their
+    // line ends; the text is never longer than that.
+    const size_t bufferSize = static_cast<size_t>(EditWindow::LINE_COUNT) * (width + 2) + 1;
+    const bool saved = window->run(text, bufferSize);
+    delete window;
+    open_window = nullptr;
+    return saved ? 1 : 0;
+}
+
+bool wk_edredraw()
+{
+    if (!open_window) {
+        wk_control.error = WK_ERR_PARAMETER;
+        return false;
+    }
+    open_window->redraw();
+    return true;
+}
+
+}  // namespace JK_EDITOR_NS

@@ -1,0 +1,141 @@
+/*
+ * frame_window.cpp - FrameWin and Cursor.
+ *
+ * Layout: topRow border (0xC6, 0xCD ..., 0xB5 in code page 437 up to
+ * column 80), topRow+1 the centred title, rows in between for the derived
+ * window, topRow+height-1 the bottom border.
+ */
+#include "editor/frame_window.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "editor/editor_rip.h"
+#include "screen/windows.h"
+#include "jambkit/input.h"
+#include "jambkit/output.h"
+#include "jambkit/screen.h"
+#include "jambkit/session.h"
+
+namespace JK_EDITOR_NS {
+
+namespace {
+
+constexpr unsigned char BORDER_LEFT = 0xC6;
+constexpr unsigned char BORDER_LINE = 0xCD;
+constexpr unsigned char BORDER_RIGHT = 0xB5;
+constexpr int LAST_COLUMN = 80;
+
+}  // namespace
+
+void Cursor::place()
+{
+    if (wk_wherey() != row || wk_wherex() != column)
+        wk_set_cursor(row, column);
+}
+
+void Cursor::placeRow(int newRow)
+{
+    row = newRow;
+    if (wk_wherey() != row)
+        wk_set_cursor(row, column);
+}
+
+void Cursor::placeColumn(int newColumn)
+{
+    column = newColumn;
+    if (wk_wherex() != column)
+        wk_set_cursor(row, column);
+}
+
+void fatal_failure(const char *message)
+{
+    wk_clr_scr();
+    wk_disp_str(message);
+    wk_get_key(1);
+    wk_exit(0, 0);
+}
+
+FrameWin::FrameWin(int top, int left, int height, const char *titleText, char foreColour,
+                   char backColour)
+    : height(height), foreColour(foreColour), backColour(backColour), topRow(top),
+      leftColumn(left)
+{
+    if (titleText)
+        std::strncpy(title, titleText, TITLE_SIZE - 1);
+    cursor = new (std::nothrow) Cursor(top, left);
+    if (!cursor)
+        fatal_failure("Insufficient memory making cursor.");
+    savedRow = wk_wherey();
+    savedColumn = wk_wherex();
+    savedAttrib = static_cast<unsigned char>(wk_get_attrib());
+    if (!WK_WINDOWS_NAMESPACE::win_video_save(left, top, LAST_COLUMN, top + height,
+                                              &savedScreen)) {
+        savedScreen = nullptr;
+        wk_disp_str("Unable to save screen!\a");
+    }
+}
+
+FrameWin::~FrameWin()
+{
+    if (savedScreen) {
+        WK_WINDOWS_NAMESPACE::win_video_restore(leftColumn, topRow, LAST_COLUMN,
+                                                topRow + height, savedScreen);
+        wk_set_cursor(savedRow, savedColumn);
+        wk_set_attrib(savedAttrib);
+    }
+    delete cursor;
+}
+
+void FrameWin::clearRow(int row)
+{
+    if (rip_active())
+        rip_clear_row(*this, row);
+    wk_set_cursor(row, leftColumn);
+    wk_clr_line();
+}
+
+void FrameWin::drawInterior()
+{
+    for (int row = topRow + 1; row <= topRow + height - 2; ++row)
+        clearRow(row);
+}
+
+void FrameWin::drawBorder(int row)
+{
+    std::string line(1, static_cast<char>(BORDER_LEFT));
+    line.append(LAST_COLUMN - 1 - leftColumn, static_cast<char>(BORDER_LINE));
+    line += static_cast<char>(BORDER_RIGHT);
+    wk_set_cursor(row, leftColumn);
+    wk_disp(line.data(), static_cast<int>(line.size()), 1);
+}
+
+void FrameWin::drawTitle()
+{
+    clearRow(topRow + 1);
+    const int length = static_cast<int>(std::strlen(title));
+    const int column = leftColumn + (LAST_COLUMN - leftColumn - length) / 2;
+    wk_set_cursor(topRow + 1, column < 1 ? 1 : column);
+    wk_disp_str(title);
+}
+
+void FrameWin::drawFrame()
+{
+    wk_set_attrib(attribute());
+    if (rip_active())
+        rip_draw_frame(*this);
+    drawBorder(topRow);
+    // The door's instance draws the title before the interior, the kit's
+    // after it; the screen ends up the same.
+    if (RIP_RENDERING) {
+        drawTitle();
+        drawInterior();
+    } else {
+        drawInterior();
+        drawTitle();
+    }
+    drawBorder(topRow + height - 1);
+}
+
+}  // namespace JK_EDITOR_NS

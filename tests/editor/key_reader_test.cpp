@@ -1,0 +1,94 @@
+/*
+ * key_reader_test.cpp - the editor's key reader on a scripted source: bytes
+ * that arrive at given milliseconds.
+ */
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor/key_reader.h"
+
+namespace {
+
+using wk::KeyReader;
+
+struct Arrival {
+    int byte;
+    uint64_t atMs;
+};
+
+// Bytes arrive at their times; the clock moves 1 ms per idle pass and jumps
+// to the next arrival when the reader waits for a byte.
+class ScriptedSource : public wk::KeySource {
+public:
+    explicit ScriptedSource(std::vector<Arrival> arrivals) : arrivals(std::move(arrivals)) {}
+    int nextByte() override
+    {
+        const Arrival a = arrivals.at(next++);
+        if (a.atMs > now)
+            now = a.atMs;
+        return a.byte;
+    }
+    bool byteWaiting() override { return next < arrivals.size() && arrivals[next].atMs <= now; }
+    uint64_t nowMs() override { return now; }
+    void idle() override { now += static_cast<uint64_t>(stepMs); }
+
+    std::vector<Arrival> arrivals;
+    size_t next = 0;
+    uint64_t now = 0;
+    int64_t stepMs = 1;
+};
+
+struct ReaderCase {
+    const char *name;
+    std::vector<Arrival> arrivals;
+    std::vector<int> keys;
+};
+void PrintTo(const ReaderCase &c, std::ostream *os) { *os << c.name; }
+
+
+class KeyReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(KeyReaderTable, TurnsBytesIntoKeys)
+{
+    ScriptedSource source(GetParam().arrivals);
+    KeyReader reader;
+    std::vector<int> keys;
+    while (source.next < source.arrivals.size())
+        keys.push_back(reader.read(source));
+    EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyReaderTable,
+    ::testing::Values(
+        ReaderCase{"AnsiUpInTime", {{27, 0}, {'[', 1}, {'A', 1}}, {wk::KEY_UP}},
+        ReaderCase{"AnsiArrowsHomeEnd",
+                   {{27, 0}, {'[', 0}, {'B', 0}, {27, 5}, {'[', 5}, {'C', 5},
+                    {27, 9}, {'[', 9}, {'D', 9}, {27, 20}, {'[', 20}, {'H', 20},
+                    {27, 30}, {'[', 30}, {'K', 30}},
+                   {wk::KEY_DOWN, wk::KEY_RIGHT, wk::KEY_LEFT, wk::KEY_HOME, wk::KEY_END}},
+        ReaderCase{"FinalByteMayComeLate", {{27, 0}, {'[', 1}, {'A', 500}}, {wk::KEY_UP}},
+        ReaderCase{"UnknownFinalIsItself", {{27, 0}, {'[', 0}, {'Z', 0}}, {'Z'}},
+        ReaderCase{"EscapeThenLetterGivesLetter", {{27, 0}, {'q', 1}}, {'q'}},
+        ReaderCase{"FollowerAtTwoMsStillCounts", {{27, 0}, {'q', 2}}, {'q'}},
+        ReaderCase{"EscapeAloneAfterTwoMs", {{27, 0}, {'q', 3}}, {27, 'q'}},
+        ReaderCase{"EscapeAloneThenBracketIsBracket", {{27, 0}, {'[', 10}, {'A', 10}},
+                   {27, '[', 'A'}},
+        ReaderCase{"DeleteAndCtrlG", {{127, 0}, {7, 0}}, {wk::KEY_DEL, wk::KEY_DEL}},
+        ReaderCase{"LocalExtendedKeys",
+                   {{0, 0}, {0x48, 0}, {0, 0}, {0x0F, 0}, {0, 0}, {0x51, 0}, {0, 0}, {0x53, 0},
+                    {0, 0}, {0x3B, 0}},
+                   {wk::KEY_UP, wk::KEY_UP, wk::KEY_PGDN, wk::KEY_DEL, 0x3B00}},
+        ReaderCase{"PlainKeys", {{'a', 0}, {13, 0}, {8, 0}}, {'a', 13, 8}}),
+    [](const ::testing::TestParamInfo<ReaderCase> &info) { return info.param.name; });
+
+TEST(KeyReader, ClockGoingBackwardsEndsTheEscapeWait)
+{
+    ScriptedSource source({{27, 100}, {'x', 1000}});
+    source.stepMs = -50;
+    KeyReader reader;
+    EXPECT_EQ(reader.read(source), 27);
+}
+
+}  // namespace
