@@ -203,12 +203,8 @@ def arguments():
 
 
 # Pieces that some checks wait for, with the reason.
-KEYBOARD = "keyboard thread (kit/comm): keys typed after wk_init reach the door only through it"
-DISPLAY_FILES = "display files (wk_send_file): the title screen is QUILMOOT.ANS"
-LIST_WINDOWS = "list windows (door's instance): the documentation and the rules are list windows"
+DOCS = "documentation viewer (door/menu, view_docs): a new player is shown QUILMOOT.DOC"
 MENUS = "main menu (door/menu): the door waits there for Q"
-PLAYERS = "player database (door/players): the record must be kept in USERS.IDX"
-OUTPUT_CORE = "output core (kit/screen): colour names in wk_printf texts"
 
 
 def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
@@ -217,20 +213,17 @@ def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     door.send(name_keys)
     checks.see(door, name, timeout=2, what="the name field shows %r" % name)
     door.send("\r")
-    if checks.see(door, "Many hands, one tale", timeout=2, pending=DISPLAY_FILES,
-                  what="title screen QUILMOOT.ANS"):
+    if checks.see(door, "Many hands, one tale", timeout=2, what="title screen QUILMOOT.ANS"):
         door.send(" ")
-    checks.unblock()  # without the title the door goes straight on
-    if checks.see(door, "QuilMoot Documentation", timeout=2, pending=LIST_WINDOWS,
+    if checks.see(door, "QuilMoot Documentation", timeout=2, pending=DOCS,
                   what="a new player is shown the documentation"):
         door.send("Q")
     checks.unblock()
     checks.see(door, "Would you like to join in on the fun? (", timeout=3)
     checks.see(door, "Would you like to join in on the fun? (y/n)? ", timeout=1,
-               pending=OUTPUT_CORE, what="the question's colour names are not shown as text")
-    checks.unblock()
+               what="the question's colour names are not shown as text")
     door.send("y")
-    checks.see(door, "Welcome, %s!" % name, timeout=3, pending=KEYBOARD)
+    checks.see(door, "Welcome, %s!" % name, timeout=3)
     checks.check("You have been on" not in door.screen_text() and
                  "You were on" not in door.screen_text(),
                  "a player just added sees no last-on line")
@@ -238,11 +231,8 @@ def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     checks.see(door, "Multinode messaging is", timeout=3,
                what="multinode notice (the demo leaves MAXNODES to the kit's default)")
     door.send(" ")
-    if checks.see(door, "Important Warning!", timeout=3, pending=LIST_WINDOWS,
-                  what="rules window BBSRULE.TXT"):
+    if checks.see(door, "Important Warning!", timeout=3, what="rules window BBSRULE.TXT"):
         door.send("Q")
-    if checks.blocked_by == LIST_WINDOWS.split(":")[0]:
-        checks.unblock()
     if checks.see(door, "Main Menu", timeout=3, pending=MENUS):
         door.send("Q")
     if checks.blocked_by == MENUS.split(":")[0]:

@@ -1,7 +1,7 @@
 """A sysop's first local session in a fresh game directory."""
 import struct
 
-from harness import PLAYERS, Checks, Door, arguments, first_visit
+from harness import Checks, Door, arguments, first_visit
 
 binary, source = arguments()
 checks = Checks("local first run")
@@ -26,7 +26,7 @@ try:
         data = b""
     ok = (len(data) == 2 + 555 and struct.unpack_from("<h", data, 0)[0] == 1
           and data[2] == 1 and data[5:16] == b"John Smith\0")
-    checks.check(ok, "USERS.IDX holds the new player John Smith", pending=PLAYERS)
+    checks.check(ok, "USERS.IDX holds the new player John Smith")
 finally:
     door.close()
 checks.finish()

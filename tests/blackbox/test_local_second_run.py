@@ -1,5 +1,5 @@
 """A player who comes back on the same day is greeted as such."""
-from harness import KEYBOARD, PLAYERS, Checks, Door, arguments, first_visit
+from harness import Checks, Door, arguments, first_visit
 
 binary, source = arguments()
 checks = Checks("local second run")
@@ -14,8 +14,8 @@ try:
     door.send("john SMITH\r")
     # The title screen waits for a key once it is shown; a space is harmless otherwise.
     door.send(" ")
-    checks.see(door, "Welcome, John Smith!", timeout=3, pending=KEYBOARD)
-    checks.see(door, "You have been on today.", timeout=2, pending=PLAYERS)
+    checks.see(door, "Welcome, John Smith!", timeout=3)
+    checks.see(door, "You have been on today.", timeout=2)
     checks.check("Would you like to join" not in door.screen_text(),
                  "a known player is not asked to join again")
 finally:
