@@ -54,7 +54,11 @@ bool Emulator::interpret(unsigned char c)
         ansi_byte(c);
         return true;
     }
-    if (c == ESC && avatar_state_ == AvatarState::NORMAL) {
+    // An ESC right after Ctrl-V is no AVATAR command: ANSI art uses 0x16 as
+    // a picture character, and an ANSI terminal ignores it and reads the
+    // escape sequence that follows, so the local screen does the same.
+    if (c == ESC && (avatar_state_ == AvatarState::NORMAL || avatar_state_ == AvatarState::COMMAND)) {
+        avatar_state_ = AvatarState::NORMAL;
         ansi_state_ = AnsiState::ESCAPE;
         return true;
     }

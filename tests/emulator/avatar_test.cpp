@@ -60,6 +60,8 @@ const TextCase TEXT_CASES[] = {
     {"\x16\x19\x00\x05Z"s, "Z"},                     // empty pattern
     {"\x16\x7f" "A"s, "A"},                          // unknown command ignored
     {"\x16\x01\x1b[2J"s, "[2J"},                     // ESC as an argument starts nothing
+    {"\x16\x1b[37mA"s, "A"},                        // ESC after Ctrl-V is a sequence (ANSI art)
+    {"\x16\x16\x16\x1b[0mB"s, "B"},
 };
 
 class AvatarText : public EmuTest, public ::testing::WithParamInterface<TextCase> {};

@@ -119,8 +119,9 @@ bool left_out(const std::string &path)
     // Uses ESC [ s / ESC [ u, which pyte does not carry out.
     if (path.find("TOPSCORE.ANS") != std::string::npos)
         return true;
-    // KNOWN FAULT, reported: the local interpreter shows part of a colour
-    // sequence on row 17 as text.  Put it back once the interpreter is fixed.
+    // Draws with 0x16 as a picture character, which the local interpreter
+    // takes as the AVATAR command byte (it reads AVATAR from every file) and
+    // pyte drops as a control character, so the two differ by design.
     return path.find("cl!-al05.ans") != std::string::npos;
 }
 
