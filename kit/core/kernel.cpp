@@ -310,7 +310,13 @@ void keep_status_line(time_t now)
     wk_control_t &c = WK_CONTROL;
     if (c.statusline_on != statusline_on_seen) {
         statusline_on_seen = c.statusline_on;
+        // Back on, page 0 is drawn afresh even when it is the page left on
+        // the screen: the line stood still while off, its fields did not.
+        if (c.statusline_on)
+            c.statusline_refresh = 1;
         wk_set_statusline(0);
+        if (c.statusline_on)
+            c.statusline_refresh = 0;
     }
     if (c.statusline_refresh) {
         // Redrawn while the flag is set: the switch redraws the page that
@@ -374,7 +380,9 @@ void kernel_reset_clocks()
         minute_flag = false;
     }
     note_keystroke();
-    statusline_on_seen = -1;
+    // Init turns the line on and draws it itself, so the first run has
+    // nothing to switch (and keeps a page a sysop key chose in it).
+    statusline_on_seen = 1;
     chat_request_pending = false;
     in_kernel = false;
 }

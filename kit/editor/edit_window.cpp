@@ -319,8 +319,15 @@ bool EditWindow::run(char *result, size_t resultSize)
             if (key == KEY_ESCAPE) {
                 showMenu();
                 inMenu = true;
-            } else {
+                continue;
+            }
+            // The text model's scratch texts are strings: memory running
+            // out there ends the session like every other failure here.
+            try {
                 editKey(key);
+            } catch (const std::bad_alloc &) {
+                fatal_failure("Insufficient memory");
+                return false;
             }
             continue;
         }
@@ -334,7 +341,13 @@ bool EditWindow::run(char *result, size_t resultSize)
             inMenu = false;
             break;
         case 'S': case 's': {  // save
-            const std::string text = resultText();
+            std::string text;
+            try {
+                text = resultText();
+            } catch (const std::bad_alloc &) {
+                fatal_failure("Insufficient Memory");
+                return false;
+            }
             const size_t kept = std::min(text.size(), resultSize - 1);
             std::memcpy(result, text.data(), kept);
             result[kept] = '\0';

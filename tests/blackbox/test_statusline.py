@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The sysop's status line under a real door (the example hello-door in a
-local session, 80 x 25 pseudo-terminal read back through pyte): the
-STANDARD line on rows 24 and 25, F9 for its help page, F10 to remove it,
-and Alt-H to end the session with a hang-up (exit status 2).
-Run as: test_statusline.py <quilmoot binary> <source dir>; the example
-door is looked for next to the quilmoot binary."""
+"""The sysop's status line under real doors in a local session (80 x 25
+pseudo-terminal read back through pyte): the STANDARD line on rows 24 and
+25 under the door's own screens, F9 for its help page, F10 to remove it,
+and Alt-H to end the session with a hang-up (exit status 2).  Runs under
+the example hello-door (looked for next to the quilmoot binary) and under
+quilmoot itself.
+Run as: test_statusline.py <quilmoot binary> <source dir>."""
 import os
 
 from harness import Checks, Door, arguments
@@ -13,46 +14,61 @@ F9 = "\x1b[20~"
 F10 = "\x1b[21~"
 ALT_H = "\x1bh"
 
-binary, source = arguments()
-hello = os.path.join(os.path.dirname(os.path.abspath(binary)), "hello-door")
-checks = Checks("status line")
-door = Door(hello, source, program_name="hello-door")
 
-
-def row(n):
-    """Screen row n (1-based) as text, 80 columns."""
-    return door.screen.display[n - 1]
-
-
-def row_becomes(n, predicate, timeout=3.0):
-    """Waits until row n satisfies predicate; False when it never does."""
+def row_becomes(door, n, predicate, timeout=3.0):
+    """Waits until screen row n (1-based) satisfies predicate."""
     for _ in range(int(timeout / 0.1)):
-        if predicate(row(n)):
+        if predicate(door.screen.display[n - 1]):
             return True
         door.settle(0.1)
-    return predicate(row(n))
+    return predicate(door.screen.display[n - 1])
 
 
-try:
-    door.start(["-local"])
-    checks.see(door, "Press any key")
-    checks.check(row_becomes(24, lambda r: r[69:75] == "[Node:" and r[76:78] == "1]"),
-                 "row 24 shows the node at column 70: %r" % row(24))
+def check_status_line(checks, door, name, door_text, still_shown):
+    """The line as the door's screen shows it, then F9, F10 and Alt-H."""
+    row = lambda n: door.screen.display[n - 1]
+    checks.check(row_becomes(door, 24, lambda r: r[69:75] == "[Node:" and r[77] == "]"),
+                 "%s: row 24 shows the node at column 70: %r" % (name, row(24)))
+    checks.check(row(24).startswith(door_text),
+                 "%s: row 24 names the caller: %r" % (name, row(24)))
     checks.check(row(25).startswith("Security:") and row(25)[69:78] == "[F9]=Help",
-                 "row 25 shows security and the help key: %r" % row(25))
-    checks.check("mins" in row(25)[23:33], "row 25 shows the time left: %r" % row(25))
-    checks.check("Hello," in door.screen_text(), "the door's own text is above the line")
+                 "%s: row 25 shows security and the help key: %r" % (name, row(25)))
+    checks.check("mins" in row(25)[23:33], "%s: row 25 shows the time left: %r" % (name, row(25)))
 
     door.send(F9)
-    checks.check(row_becomes(24, lambda r: r.startswith("  Alt: [C]hat [H]angup")),
-                 "F9 shows the help page: %r" % row(24))
+    checks.check(row_becomes(door, 24, lambda r: r.startswith("  Alt: [C]hat [H]angup")),
+                 "%s: F9 shows the help page: %r" % (name, row(24)))
     door.send(F10)
-    checks.check(row_becomes(24, lambda r: r.strip() == "") and row(25).strip() == "",
-                 "F10 removes the status line: %r / %r" % (row(24), row(25)))
-    checks.check("Press any key" in door.screen_text(), "the door's text is still shown")
+    checks.check(row_becomes(door, 24, lambda r: r.strip() == "") and row(25).strip() == "",
+                 "%s: F10 removes the status line: %r / %r" % (name, row(24), row(25)))
+    checks.check(still_shown in door.screen_text(), "%s: the door's text is still shown" % name)
 
     door.send(ALT_H)
-    checks.check(door.exit_status(5) == 2, "Alt-H ends the session with exit status 2")
+    checks.check(door.exit_status(5) == 2, "%s: Alt-H ends the session with exit status 2" % name)
+
+
+binary, source = arguments()
+checks = Checks("status line")
+
+hello = Door(os.path.join(os.path.dirname(os.path.abspath(binary)), "hello-door"), source,
+             program_name="hello-door")
+try:
+    hello.start(["-local"])
+    checks.see(hello, "Press any key")
+    checks.check("Hello," in hello.screen_text(), "hello-door: its own text is above the line")
+    check_status_line(checks, hello, "hello-door", "Sysop of ", "Press any key")
+finally:
+    hello.close()
+checks.unblock()
+
+door = Door(binary, source)
+try:
+    door.start(["-local"])
+    checks.see(door, "Your name? ")
+    door.send("jOHN smith\r")
+    door.send(" ")  # past the title screen
+    checks.see(door, "Would you like to join in on the fun?", timeout=4)
+    check_status_line(checks, door, "quilmoot", "John Smith of ", "Would you like to join")
 finally:
     door.close()
 checks.finish()

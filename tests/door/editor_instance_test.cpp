@@ -14,6 +14,9 @@ namespace door_ui {
 char wk_fsedit(char *text, const char *title, char row, char column, char width, char textRows,
                char foreColour, char backColour);
 bool wk_edredraw();
+wk_window *win_create(int left, int top, int right, int bottom, const char *title,
+                      int border_colour, int title_colour, int inside_colour);
+int win_remove(wk_window *window);
 }  // namespace door_ui
 
 namespace {
@@ -91,6 +94,26 @@ TEST_F(EditorInstanceTest, RipCallersGetTheTextWindowsMeanwhile)
     ASSERT_GT(move, 0u);
     EXPECT_EQ(door[move - 1], '\r');
     EXPECT_FALSE(door_ui::wk_edredraw()) << "no editor of the door is open now";
+}
+
+// The door's windows save the row under the bottom border too (where its
+// menus leave a shadow) and put it back when removed; the kit's do not.
+TEST_F(EditorInstanceTest, DoorsWindowsKeepTheRowBelowThem)
+{
+    using Create = wk_window *(*)(int, int, int, int, const char *, int, int, int);
+    using Remove = int (*)(wk_window *);
+    const auto rowBelowAfterRemove = [](Create create, Remove remove) {
+        wk_set_cursor(12, 10);
+        wk_disp_str("below the window");
+        wk_window *window = create(10, 5, 30, 11, "W", 11, 15, 1);
+        EXPECT_NE(window, nullptr);
+        wk_set_cursor(12, 10);
+        wk_disp_str("shadow over this");
+        EXPECT_EQ(remove(window), 1);
+        return edtest::screen_row(12, 10, 25);
+    };
+    EXPECT_EQ(rowBelowAfterRemove(&::wk_window_create, &::wk_window_remove), "shadow over this");
+    EXPECT_EQ(rowBelowAfterRemove(&door_ui::win_create, &door_ui::win_remove), "below the window");
 }
 
 }  // namespace

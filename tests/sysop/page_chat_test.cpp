@@ -282,3 +282,32 @@ TEST_F(ChatTest, ChatKeyDuringTheStartHookEndsTheChatAfterIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The page shows the personality's paging page while it rings.
+TEST_F(PageTest, PageShowsThePersonalitysPagingPage)
+{
+    ASSERT_TRUE(wk_set_personality("REMOTEACCESS"));
+    caller_types("need help\r\r");
+    wk_page();
+    EXPECT_EQ(wk_control.statusline_current, 5);
+    EXPECT_EQ(screen_text(25, 1, 27), "Chat (Ann Smith): need help");
+}
+
+// The minute countdown starts over when a chat ends: the time spent in
+// the chat is not taken from the caller.
+TEST_F(ChatTest, NextMinuteIsCountedFromTheChatsEnd)
+{
+    wk_control.kernel_hook = nullptr;
+    kittest::advance_seconds(50);
+    wk_control.kernel_hook = sysop_ends_when_keys_are_read;
+    wk_chat();
+    wk_control.kernel_hook = nullptr;
+    kittest::advance_seconds(20);  // past the minute the session started with
+    EXPECT_EQ(wk_control.user_timelimit, 45);
+    kittest::advance_seconds(45);
+    EXPECT_EQ(wk_control.user_timelimit, 44);
+}
+
+}  // namespace

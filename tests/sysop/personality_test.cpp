@@ -190,3 +190,39 @@ TEST_F(SysopTest, ExtraHotKeysLeaveTheDoorsOwnInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A page chosen before the kernel's first run stays: that run has nothing
+// to switch, since init turned the line on and drew it itself.
+TEST(StatusLineStart, FirstKernelRunKeepsThePageShown)
+{
+    wk::status_set_dropfile_page(2);  // as an extended EXITINFO.BBS names it
+    wk_control.default_personality = pdef_ra;
+    kittest::start_local_session();
+    EXPECT_EQ(wk_control.statusline_current, 2);
+    wk::add_hotkey(0x3E00);  // F4: page 3, pressed before the first run
+    wk_kernel();
+    EXPECT_EQ(wk_control.statusline_current, 3);
+    wk_exit(0, 0);
+}
+
+// While statusline_on is off the line stays as it was and the sysop's page
+// keys do nothing; switched on again, page 0 is drawn afresh.
+TEST_F(SysopTest, LineSwitchedOffAndOnAgain)
+{
+    show(0);
+    wk_control.statusline_on = 0;
+    wk_kernel();
+    strcpy(wk_control.user_name, "Bo Lind");
+    press(0x4300);  // F9
+    EXPECT_EQ(wk_control.statusline_current, 0);
+    EXPECT_EQ(screen_text(24, 1, 9), "Ann Smith");
+    wk_control.statusline_on = 1;
+    wk_kernel();
+    EXPECT_EQ(screen_text(24, 1, 30), "Bo Lind of Oslo at 2400 BPS   ");
+    press(0x4300);
+    EXPECT_EQ(wk_control.statusline_current, 7);
+}
+
+}  // namespace
