@@ -302,6 +302,8 @@ void drain_local_keys()
         if (!get_hotkey(&key))
             break;
         handle_local_key(key);
+        if (!initialised())
+            break;  // the key ended the session and wk_exit returned (no_exit)
     }
 }
 
@@ -374,7 +376,10 @@ void kernel_reset_clocks()
         minute_flag = false;
     }
     note_keystroke();
-    statusline_on_seen = -1;
+    // wk_init turns the status line on and draws its first page itself (the
+    // drop file's page for some personalities): the first wk_kernel must
+    // not take that for a change and switch back to page 0.
+    statusline_on_seen = 1;
     chat_request_pending = false;
     in_kernel = false;
 }

@@ -97,6 +97,9 @@ TEST_F(Session, ExtendedExitinfoNamesTheFirstStatusPage)
     start_session();
     EXPECT_EQ(wk_control.drop_file_type, WK_DROP_EXITINFO_EXTENDED);
     EXPECT_EQ(wk_control.statusline_current, 2);
+    wk_control.user_timelimit = 30;  // the all-zero record left no time
+    wk_kernel();
+    EXPECT_EQ(wk_control.statusline_current, 2) << "the kernel's first run keeps the page";
     wk_set_statusline(4);
     wk_exit(0, 0);
     EXPECT_EQ(read_bytes(exitinfo)[2263], 5);
