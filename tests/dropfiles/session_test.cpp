@@ -130,6 +130,27 @@ TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
     wk_exit(0, 0);
 }
 
+// With option_mps, wk_init installs the personality the file names; without
+// it, the default one.
+class ConfiguredPersonality : public droptest::ScratchDir,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfiguredPersonality, IsTakenOnlyWithOptionMps)
+{
+    const bool mps = GetParam();
+    const std::string cfg = put("door.cfg", "LocalMode\nPersonality RemoteAccess\n");
+    wk_control.config_filename = const_cast<char *>(cfg.c_str());
+    wk_control.config_function = option_config;
+    if (mps)
+        option_mps();
+    start_session();
+    EXPECT_EQ(wk_control.key_statusline[1], mps ? 0x3C00u : 0u) << "F2 shows page 1";
+    EXPECT_EQ(wk_control.statusline_current, 0);
+    wk_exit(0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mps, ConfiguredPersonality, ::testing::Bool());
+
 TEST_F(Session, DosStyleConfigNameFallsBackToTheCurrentDirectory)
 {
     put("DOOR.CFG", "LocalMode\nLogFileName night.log\n");
