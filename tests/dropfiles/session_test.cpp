@@ -105,6 +105,36 @@ TEST_F(Session, ExtendedExitinfoNamesTheFirstStatusPage)
     EXPECT_EQ(read_bytes(exitinfo)[2263], 5);
 }
 
+// The program's hook fills in the caller when no drop file is found; a RIP
+// caller's screen is cleared at the very end, after after_init_hook drew.
+class CallerFromHook : public droptest::ScratchDir,
+                       public ::testing::WithParamInterface<bool> {};
+
+bool hook_rip = false;
+
+TEST_P(CallerFromHook, RipCallerScreenIsClearedAfterTheInitHook)
+{
+    hook_rip = GetParam();
+    use_dir(dir());
+    wk_control.no_dropfile_hook = [] {
+        wk_control.drop_file_type = WK_DROP_DORINFO;
+        wk_control.user_rip = hook_rip ? 1 : 0;
+        snprintf(wk_control.user_name, sizeof wk_control.user_name, "Hook Caller");
+    };
+    wk_control.after_init_hook = [] {
+        phys_gotoxy(1, 1);
+        phys_putch('X');
+    };
+    start_session();
+    EXPECT_STREQ(wk_control.user_name, "Hook Caller");
+    unsigned char cell[2] = {0, 0};
+    phys_gettext(1, 1, 1, 1, cell);
+    EXPECT_EQ(cell[0], hook_rip ? ' ' : 'X');
+    wk_exit(0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rip, CallerFromHook, ::testing::Bool());
+
 TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
 {
     static const char *const DAYS[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
