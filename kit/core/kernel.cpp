@@ -302,6 +302,8 @@ void drain_local_keys()
         if (!get_hotkey(&key))
             break;
         handle_local_key(key);
+        if (!initialised())
+            break;  // the key ended the session and wk_exit returned (no_exit)
     }
 }
 
@@ -380,8 +382,9 @@ void kernel_reset_clocks()
         minute_flag = false;
     }
     note_keystroke();
-    // Init turns the line on and draws it itself, so the first run has
-    // nothing to switch (and keeps a page a sysop key chose in it).
+    // wk_init turns the status line on and draws its first page itself (the
+    // drop file's page for some personalities): the first wk_kernel must
+    // not take that for a change and switch back to page 0.
     statusline_on_seen = 1;
     chat_request_pending = false;
     in_kernel = false;

@@ -162,8 +162,17 @@ long long file_size(const std::string &path)
     return static_cast<long long>(st.st_size);
 }
 
-bool replace_file(const std::string &path, const std::string &data)
+bool replace_file(const std::string &given_path, const std::string &data)
 {
+    // A BBS may link the node's drop file to the one it keeps elsewhere:
+    // the new contents replace the file the link points to, not the link.
+    std::string path = given_path;
+    struct stat link {};
+    if (lstat(given_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char target[PATH_MAX];
+        if (realpath(given_path.c_str(), target) != nullptr)
+            path = target;
+    }
     std::string dir, name;
     split_path(path, &dir, &name);
     std::string temp = (dir.empty() ? std::string() : dir) + "." + name + ".XXXXXX";

@@ -5,6 +5,10 @@
  */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,57 @@ TEST_F(Kernel, HotKeyRunsItsFunctionAndOtherKeysGoToTheCallersInput)
     EXPECT_EQ(wk_control.last_hotkey, 0x3B00u);
     EXPECT_EQ(wk_get_key(0), 0);
     EXPECT_EQ(wk_get_key(0), 0x47);
+}
+
+// A hot key that is also a status-line key shows that line, unless the line
+// is already shown or the status line is off; then the hot key runs.
+TEST_F(Kernel, HotKeyEqualToAStatusLineKey)
+{
+    static int runs = 0;
+    struct Case {
+        bool line_already_shown;
+        bool statusline_on;
+        int hot_key_runs;
+        int line_after;
+    } cases[] = {{false, true, 0, 1}, {true, true, 1, 1}, {false, false, 1, 0}};
+    for (const Case &c : cases) {
+        runs = 0;
+        wk_control.statusline_on = 1;
+        wk_kernel();
+        wk_set_statusline(c.line_already_shown ? 1 : 0);
+        wk_control.key_statusline[1] = 0x3C00;
+        wk_control.hotkey_count = 1;
+        wk_control.hotkeys[0] = 0x3C00;
+        wk_control.hotkey_functions[0] = [] { ++runs; };
+        wk_control.statusline_on = c.statusline_on ? 1 : 0;
+        wk::add_hotkey(0x3C00);
+        wk_kernel();
+        EXPECT_EQ(runs, c.hot_key_runs) << c.line_already_shown << c.statusline_on;
+        EXPECT_EQ(wk_control.statusline_current, c.line_after)
+            << c.line_already_shown << c.statusline_on;
+    }
+}
+
+// The kernel thread posts carrier loss while the program is busy; the next
+// kit call ends the session with the carrier-lost level and its log line.
+TEST_F(Kernel, CarrierLostWhileBusyEndsAtTheNextKitCall)
+{
+    char log_name[] = "/tmp/jambkit-kernel-log-XXXXXX";
+    const int fd = mkstemp(log_name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    snprintf(wk_control.logfile_name, sizeof wk_control.logfile_name, "%s", log_name);
+    ASSERT_TRUE(wk_log_open());
+    wk::post_exit_request(wk::error_level(2, 1), wk::EXIT_CARRIER_LOST);
+    EXPECT_FALSE(exited) << "nothing happens until the program enters the kit";
+    plat::test_clock_advance(10);  // past the output path's 4 ms pacing
+    wk_printf("busy");
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(wk::last_exit_level(), 1);
+    std::ifstream log(log_name);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    unlink(log_name);
+    EXPECT_NE(text.find("  Carrier lost, exiting door"), std::string::npos) << text;
 }
 
 // Exit accounting: limit at entry 60; the kernel takes a minute per minute.

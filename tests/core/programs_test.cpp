@@ -5,10 +5,13 @@
  */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -133,6 +136,62 @@ TEST(CDoor, HangUpAndTerminateSignalsEndAWaitingDoorThroughWkExit)
         EXPECT_NE(child.seen.find("after_exit_hook ran"), std::string::npos) << child.seen;
         EXPECT_EQ(child.seen.find("a key came"), std::string::npos) << child.seen;
     }
+}
+
+// Runs a program with a pseudo-terminal as its console; returns what it drew.
+kittest::RunResult run_in_terminal(const std::string &path)
+{
+    kittest::RunResult result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return result;
+    const std::string slave_name = ptsname(master);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        close(master);
+        execl(path.c_str(), path.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)  // EIO once the child is gone
+        result.output.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+TEST(CDoor, HangUpInALocalSessionStillShowsTheTerminatingCallNotice)
+{
+    const kittest::RunResult r = run_in_terminal(program("hang_up_local"));
+    EXPECT_EQ(r.status, 6);
+    // "Terminating Call" is 16 characters: the notice is 20 wide, its text
+    // at row 12, column 42 - 20 / 2 = 32, in light blue on blue.
+    const size_t row = r.output.find("\033[12;1H");
+    ASSERT_NE(row, std::string::npos) << r.output;
+    const size_t text = r.output.find("Terminating Call", row);
+    ASSERT_NE(text, std::string::npos) << r.output;
+    // Count the columns drawn before the text: characters outside the
+    // colour sequences (one per UTF-8 lead byte).
+    const std::string before = r.output.substr(row + 7, text - row - 7);
+    int columns = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == '\033') {
+            while (i < before.size() && !isalpha(static_cast<unsigned char>(before[i])))
+                ++i;
+            continue;
+        }
+        columns += (static_cast<unsigned char>(before[i]) & 0xC0) != 0x80;
+    }
+    EXPECT_EQ(columns, 31) << "29 blanks, the frame at column 30, a blank: " << before;
+    EXPECT_NE(before.find("34;44m"), std::string::npos) << "light blue on blue: " << before;
 }
 
 TEST(CDoor, DoorAndExampleLinkAgainstTheSharedLibrary)

@@ -97,10 +97,43 @@ TEST_F(Session, ExtendedExitinfoNamesTheFirstStatusPage)
     start_session();
     EXPECT_EQ(wk_control.drop_file_type, WK_DROP_EXITINFO_EXTENDED);
     EXPECT_EQ(wk_control.statusline_current, 2);
+    wk_control.user_timelimit = 30;  // the all-zero record left no time
+    wk_kernel();
+    EXPECT_EQ(wk_control.statusline_current, 2) << "the kernel's first run keeps the page";
     wk_set_statusline(4);
     wk_exit(0, 0);
     EXPECT_EQ(read_bytes(exitinfo)[2263], 5);
 }
+
+// The program's hook fills in the caller when no drop file is found; a RIP
+// caller's screen is cleared at the very end, after after_init_hook drew.
+class CallerFromHook : public droptest::ScratchDir,
+                       public ::testing::WithParamInterface<bool> {};
+
+bool hook_rip = false;
+
+TEST_P(CallerFromHook, RipCallerScreenIsClearedAfterTheInitHook)
+{
+    hook_rip = GetParam();
+    use_dir(dir());
+    wk_control.no_dropfile_hook = [] {
+        wk_control.drop_file_type = WK_DROP_DORINFO;
+        wk_control.user_rip = hook_rip ? 1 : 0;
+        snprintf(wk_control.user_name, sizeof wk_control.user_name, "Hook Caller");
+    };
+    wk_control.after_init_hook = [] {
+        phys_gotoxy(1, 1);
+        phys_putch('X');
+    };
+    start_session();
+    EXPECT_STREQ(wk_control.user_name, "Hook Caller");
+    unsigned char cell[2] = {0, 0};
+    phys_gettext(1, 1, 1, 1, cell);
+    EXPECT_EQ(cell[0], hook_rip ? ' ' : 'X');
+    wk_exit(0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rip, CallerFromHook, ::testing::Bool());
 
 TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
 {
@@ -126,6 +159,27 @@ TEST_F(Session, ConfigurationFileRunsBeforeAndAfterInit)
     EXPECT_EQ(wk_control.drop_file_type, WK_DROP_NONE);
     wk_exit(0, 0);
 }
+
+// With option_mps, wk_init installs the personality the file names; without
+// it, the default one.
+class ConfiguredPersonality : public droptest::ScratchDir,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfiguredPersonality, IsTakenOnlyWithOptionMps)
+{
+    const bool mps = GetParam();
+    const std::string cfg = put("door.cfg", "LocalMode\nPersonality RemoteAccess\n");
+    wk_control.config_filename = const_cast<char *>(cfg.c_str());
+    wk_control.config_function = option_config;
+    if (mps)
+        option_mps();
+    start_session();
+    EXPECT_EQ(wk_control.key_statusline[1], mps ? 0x3C00u : 0u) << "F2 shows page 1";
+    EXPECT_EQ(wk_control.statusline_current, 0);
+    wk_exit(0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mps, ConfiguredPersonality, ::testing::Bool());
 
 TEST_F(Session, DosStyleConfigNameFallsBackToTheCurrentDirectory)
 {

@@ -226,4 +226,21 @@ TEST_F(Writer, ReplacedFileKeepsItsPermissions)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A drop file that is a link to the BBS's own copy: the copy gets the new
+// contents and the link stays a link.
+TEST_F(Writer, ALinkedDropFileUpdatesTheFileItPointsTo)
+{
+    const std::string target = put("node1.chain", lines_text(droptest::chain_txt_lines()));
+    const std::string link = path("CHAIN.TXT");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(wk::read_chain_txt(link), wk::ReadResult::ok);
+    wk_control.user_timelimit = 1;
+    ASSERT_TRUE(wk::write_chain_txt(link));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(written_lines(target)[15], "    60.00");
+    EXPECT_EQ(files_in(dir()), 2u);
+}
+
 }  // namespace
