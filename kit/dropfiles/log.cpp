@@ -130,13 +130,17 @@ bool log_chat_event(int event)
 
 void log_exit_entry(int error_level)
 {
-    if (WK_CONTROL.disable_logging || !log_is_open())
+    if (!log_is_open())
         return;
-    const int reason = exit_reason();
-    if (reason >= EXIT_CARRIER_LOST && reason <= EXIT_TO_BBS)
-        wk_log_write(entry(reason - 1));
-    else
-        write_entry(ENTRY_EXIT_LEVEL, error_level);
+    // A door may switch logging off after the log opened: the closing line
+    // is then left out, but the file is still closed.
+    if (!WK_CONTROL.disable_logging) {
+        const int reason = exit_reason();
+        if (reason >= EXIT_CARRIER_LOST && reason <= EXIT_TO_BBS)
+            wk_log_write(entry(reason - 1));
+        else
+            write_entry(ENTRY_EXIT_LEVEL, error_level);
+    }
     fclose(log_file);
     log_file = nullptr;
 }
