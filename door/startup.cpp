@@ -17,12 +17,13 @@
 #include "command_line.h"
 #include "config.h"
 #include "console.h"
-#include "data_pending.h"
 #include "door.h"
 #include "hooks.h"
 #include "jambkit.h"
 #include "listwindow.h"
+#include "locks.h"
 #include "menu.h"
+#include "players.h"
 #include "rip/rip.h"
 
 char game_dir[128];

@@ -16,5 +16,6 @@
 #include "jambkit/display.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
+#include "jambkit/log.h"
 
 #endif

@@ -1,4 +1,4 @@
-/* jambkit/log.h - the door's log file. */
+/* jambkit/log.h - the session log and file-area listings. */
 #ifndef JAMBKIT_LOG_H
 #define JAMBKIT_LOG_H
 
@@ -10,8 +10,14 @@ extern "C" {
 
 /* Opens logfile_name and writes the session header; 1 when open or logging is off. */
 WK_API int wk_log_open(void);
-/* Writes one time-stamped line; 1 on success or when logging is off. */
+/* Appends one time-stamped line to the log; 1 on success or when logging is off. */
 WK_API int wk_log_write(const char *text);
+/* Starts the log; the same as wk_log_open. */
+WK_API int option_logfile(void);
+/* Lets wk_init take the status-line personality named in the configuration file. */
+WK_API void option_mps(void);
+/* Lists a file area (a directory with FILES.BBS, or a list file); 0 when not found. */
+WK_API int wk_list_files(const char *path);
 
 #ifdef __cplusplus
 }

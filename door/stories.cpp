@@ -1,0 +1,340 @@
+/*
+ * stories.cpp - loading and saving the story index, choosing story numbers,
+ * appending entries and removing stories.
+ *
+ * The index is replaced whole: the new copy is written beside the old one
+ * as STYINDEX.NEW, flushed to disk and renamed over STYINDEX.DAT, so a crash
+ * at any moment leaves either the old or the new index, never a short one.
+ * An entry is appended (and flushed) before the index counts it, so a story
+ * file always holds at least what its record says.
+ */
+#include "stories.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "door.h"
+#include "jambkit.h"
+#include "kit/platform/clock.h"
+#include "locks.h"
+#include "record_bytes.h"
+
+StoryIndex story_index;
+
+namespace {
+
+constexpr char INDEX_FILE[] = "STYINDEX.DAT";
+constexpr char INDEX_REPLACEMENT[] = "STYINDEX.NEW";
+constexpr int HEADER_LINES = 3;
+
+bool valid_story(int n)
+{
+    return n >= 1 && n <= MAX_STORIES;
+}
+
+std::string story_lock_name(int n)
+{
+    return "STY" + std::to_string(n);
+}
+
+void pack_story(const StoryRecord &record, uint8_t *bytes)
+{
+    bytes[story_field::in_use] = record.in_use;
+    put_text(bytes + story_field::name, record.name, STORY_NAME_SIZE);
+    put_text(bytes + story_field::author, record.author, STORY_AUTHOR_SIZE);
+    put_text(bytes + story_field::password, record.password, STORY_PASSWORD_SIZE);
+    put_i16le(bytes + story_field::lines, record.lines);
+    put_i32le(bytes + story_field::last_entry, record.last_entry);
+}
+
+void unpack_story(const uint8_t *bytes, StoryRecord &record)
+{
+    record.in_use = bytes[story_field::in_use];
+    get_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
+    get_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
+    get_text(record.password, bytes + story_field::password, STORY_PASSWORD_SIZE);
+    record.lines = get_i16le(bytes + story_field::lines);
+    record.last_entry = get_i32le(bytes + story_field::last_entry);
+}
+
+// Writes all of a buffer to a descriptor; false on any failure.
+bool write_all(int fd, const void *data, size_t length)
+{
+    const char *p = static_cast<const char *>(data);
+    while (length > 0) {
+        const ssize_t n = write(fd, p, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes a finished rename durable: flushes the directory that holds it.
+void sync_game_directory()
+{
+    const int fd = open(game_dir[0] ? game_dir : ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// Writes bytes to a new file beside the target, flushed to disk, then
+// renames it over the target.  A missing target keeps the usual mode.
+enum class Replace { done, open_failed, write_failed };
+Replace replace_file(const std::string &target, const std::string &replacement,
+                     const uint8_t *bytes, size_t length)
+{
+    const int fd = open(replacement.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return Replace::open_failed;
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    bool ok = write_all(fd, bytes, length) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
+        sync_game_directory();
+        return Replace::done;
+    }
+    unlink(replacement.c_str());
+    return Replace::write_failed;
+}
+
+// Text-mode form of an entry: every line feed becomes CR LF.
+std::string with_crlf(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string entry_header(bool anonymous, const std::string &date)
+{
+    char header[160];
+    if (anonymous)
+        snprintf(header, sizeof header, "\nEntry made \210Nanonymously\210O on \210N%s\210O:\n\n",
+                 date.c_str());
+    else
+        snprintf(header, sizeof header, "\nEntry by \210N%s\210O, made on \210N%s\210O:\n\n",
+                 wk_control.user_name, date.c_str());
+    return header;
+}
+
+// Appends bytes to story n's file and flushes them to disk; on a failure the
+// file is cut back to its old length.
+bool append_to_story_file(int n, const std::string &bytes)
+{
+    const int fd = open(story_path(n), O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (fd < 0)
+        return false;
+    const off_t old_length = lseek(fd, 0, SEEK_END);
+    const bool ok = old_length >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    if (!ok && old_length >= 0) {
+        const int cut = ftruncate(fd, old_length);
+        (void)cut;  // should even this fail, the index still does not count the tail
+    }
+    return close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+StoryRecord &story_record(int n)
+{
+    return story_index.stories[n - 1];
+}
+
+void pack_index(const StoryIndex &index, uint8_t bytes[STORY_INDEX_SIZE])
+{
+    put_i16le(bytes, index.count);
+    for (int i = 0; i < MAX_STORIES; ++i)
+        pack_story(index.stories[i], bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i);
+}
+
+void unpack_index(const uint8_t bytes[STORY_INDEX_SIZE], StoryIndex &index)
+{
+    index.count = get_i16le(bytes);
+    for (int i = 0; i < MAX_STORIES; ++i)
+        unpack_story(bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i, index.stories[i]);
+}
+
+bool load_index()
+{
+    FILE *file = fopen(game_path(INDEX_FILE), "rb");
+    if (file == nullptr) {
+        if (errno == ENOENT) {
+            story_index = StoryIndex{};
+            return true;
+        }
+        wk_printf("\n\r\a\207bright red\207Error opening index file!");
+        return false;
+    }
+    static uint8_t bytes[STORY_INDEX_SIZE];
+    const bool complete = fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    fclose(file);
+    if (!complete) {
+        wk_printf("\n\r\a\207bright red\207Error reading index file!");
+        return false;
+    }
+    unpack_index(bytes, story_index);
+    return true;
+}
+
+bool save_index()
+{
+    static uint8_t bytes[STORY_INDEX_SIZE];
+    pack_index(story_index, bytes);
+    switch (replace_file(game_path(INDEX_FILE), game_path(INDEX_REPLACEMENT), bytes, sizeof bytes)) {
+    case Replace::done:
+        return true;
+    case Replace::open_failed:
+        wk_printf("\n\r\a\207bright red\207Error opening index file!");
+        return false;
+    case Replace::write_failed:
+        break;
+    }
+    wk_printf("\n\r\a\207bright red\207Error writing index file!");
+    return false;
+}
+
+void open_index(int held_story)
+{
+    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index())
+        return;
+    if (held_story != NO_STORY)
+        unlock_story(held_story);
+    unlock_file("INDEX");
+    fatal_error("can't access game index");
+}
+
+bool lock_story(int n)
+{
+    return valid_story(n) && lock_file(story_lock_name(n).c_str(), false) == LOCK_TAKEN;
+}
+
+void unlock_story(int n)
+{
+    if (valid_story(n))
+        unlock_file(story_lock_name(n).c_str());
+}
+
+const char *story_path(int n)
+{
+    char name[16];
+    snprintf(name, sizeof name, "STY%d.DAT", n);
+    return game_path(name);
+}
+
+bool story_name_exists(const char *title)
+{
+    open_index(NO_STORY);
+    bool exists = false;
+    for (const StoryRecord &record : story_index.stories)
+        if (record.in_use && strcasecmp(record.name, title) == 0)
+            exists = true;
+    unlock_file("INDEX");
+    return exists;
+}
+
+int new_story_number()
+{
+    for (int n = 1; n <= MAX_STORIES; ++n)
+        if (!story_record(n).in_use && lock_story(n))
+            return n;
+    return NO_STORY;
+}
+
+std::vector<std::string> entry_lines(const char *text)
+{
+    std::vector<std::string> lines;
+    const std::string all(text ? text : "");
+    size_t position = 0;
+    for (;;) {
+        const size_t line_feed = all.find('\n', position);
+        const size_t end = line_feed == std::string::npos ? line_feed : all.find('\r', line_feed);
+        if (end == std::string::npos)
+            break;
+        std::string line = all.substr(position, end + 1 - position);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        lines.push_back(line);
+        position = end + 1;
+    }
+    return lines;
+}
+
+std::string entry_date(time_t t)
+{
+    static const char *const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const struct tm local = plat::local_time(t);
+    char text[32];
+    snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
+             months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+             local.tm_year + 1900);
+    return text;
+}
+
+bool append_entry(const char *text, int n, bool anonymous)
+{
+    if (!valid_story(n))
+        return false;
+    bool had_lines = story_record(n).lines > 0;
+    std::string entry = entry_header(anonymous, entry_date(plat::calendar_now()));
+    int count = HEADER_LINES;
+    for (const std::string &line : entry_lines(text)) {
+        ++count;
+        had_lines = had_lines || !line.empty();
+        entry += line + "\n";
+    }
+    // The line count is 16-bit; an entry that would overflow it is refused
+    // rather than letting the count wrap.
+    if (story_record(n).lines > SHRT_MAX - count)
+        return false;
+    if (!append_to_story_file(n, with_crlf(entry)))
+        return false;
+    open_index(n);
+    StoryRecord &record = story_record(n);
+    if (had_lines) {
+        record.last_entry = static_cast<int32_t>(plat::calendar_now());
+        // Saturates should the count on disk differ from the one checked.
+        record.lines = static_cast<int16_t>(std::min(record.lines + count, SHRT_MAX));
+    } else {
+        remove_story(n);  // a new story whose first entry was blank
+    }
+    save_index();
+    unlock_file("INDEX");
+    return true;
+}
+
+void remove_story(int n)
+{
+    if (!valid_story(n))
+        return;
+    StoryRecord &record = story_record(n);
+    record.in_use = 0;
+    record.name[0] = '\0';
+    record.author[0] = '\0';
+    record.password[0] = '\0';
+    record.last_entry = 0;
+    record.lines = 0;
+    unlink(story_path(n));
+}

@@ -1,0 +1,208 @@
+/*
+ * locks_test.cpp - lock-file names and content, waiting for a lock, clearing
+ * a node's stale locks, and two processes contending for one lock.
+ */
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "game_dir_fixture.h"
+#include "kit/platform/clock.h"
+#include "locks.h"
+
+namespace {
+
+using doortest::CallerView;
+using doortest::ClockDriver;
+using doortest::GameDir;
+using doortest::GameDirTest;
+
+struct NodeName {
+    unsigned node;
+    const char *file;
+};
+
+class LockNames : public GameDirTest, public ::testing::WithParamInterface<NodeName> {};
+
+TEST_P(LockNames, FileIsNamedInBase36AndHoldsTheMarker)
+{
+    wk_control.node = static_cast<uint16_t>(GetParam().node);
+    ASSERT_EQ(lock_file("USERS", false), LOCK_TAKEN);
+    EXPECT_EQ(game.read(GetParam().file), "FILE IN USE");
+    unlock_file("USERS");
+    EXPECT_FALSE(game.exists(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, LockNames,
+                         ::testing::Values(NodeName{0, "USERS.L0"}, NodeName{10, "USERS.La"},
+                                           NodeName{35, "USERS.Lz"}, NodeName{36, "USERS.L10"},
+                                           NodeName{1295, "USERS.Lzz"}),
+                         [](const ::testing::TestParamInfo<NodeName> &info) {
+                             return "Node" + std::to_string(info.param.node);
+                         });
+
+TEST_F(LockNames, AnyNodesFileMakesTheResourceBusy)
+{
+    game.write("INDEX.L7", "FILE IN USE");
+    EXPECT_EQ(lock_file("INDEX", false), LOCK_BUSY);
+    EXPECT_FALSE(game.exists("INDEX.L1"));
+    // This node's own file left over from an earlier run blocks it as well.
+    game.write("USERS.L1", "FILE IN USE");
+    EXPECT_EQ(lock_file("USERS", false), LOCK_BUSY);
+    // Locks of other resources whose names merely begin alike do not count.
+    game.write("STY12.L2", "FILE IN USE");
+    EXPECT_EQ(lock_file("STY1", false), LOCK_TAKEN);
+}
+
+TEST_F(LockNames, UnwritableDirectoryFails)
+{
+    snprintf(game_dir, sizeof game_dir, "%s", (game.dir() + "missing/").c_str());
+    EXPECT_EQ(lock_file("USERS", false), LOCK_FAILED);
+}
+
+TEST_F(LockNames, WaitGivesUpAfterTwentySeconds)
+{
+    game.write("INDEX.L2", "FILE IN USE");
+    CallerView view;
+    const time_t start = plat::calendar_now();
+    int result;
+    {
+        ClockDriver clock;
+        result = lock_file("INDEX", true);
+    }
+    const time_t waited = plat::calendar_now() - start;
+    EXPECT_EQ(result, LOCK_BUSY);
+    EXPECT_GT(waited, 20);
+    EXPECT_LE(waited, 23);
+    EXPECT_TRUE(view.shows("Lock Wait."));
+    EXPECT_TRUE(view.shows("Unable to lock file!!!"));
+    EXPECT_FALSE(game.exists("INDEX.L1"));
+}
+
+TEST_F(LockNames, WaitEndsWhenTheOtherNodeLetsGo)
+{
+    game.write("INDEX.L2", "FILE IN USE");
+    const std::string other = game.path("INDEX.L2");
+    int result;
+    {
+        ClockDriver clock([&](int second) {
+            if (second == 5)
+                unlink(other.c_str());
+        });
+        result = lock_file("INDEX", true);
+    }
+    EXPECT_EQ(result, LOCK_TAKEN);
+    EXPECT_TRUE(game.exists("INDEX.L1"));
+}
+
+TEST_F(LockNames, ReleaseNodeLocksClearsOnlyThisNodesFiles)
+{
+    wk_control.node = 10;
+    const std::vector<std::string> own = {"STY3.La", "STY255.La", "USERS.La", "INDEX.La"};
+    const std::vector<std::string> others = {"STY3.L1", "STY3.Laa", "INDEX.Lb", "STYX.La",
+                                             "STYINDEX.DAT", "STY3.DAT"};
+    for (const std::string &name : own)
+        game.write(name, "FILE IN USE");
+    for (const std::string &name : others)
+        game.write(name, "FILE IN USE");
+    release_node_locks();
+    for (const std::string &name : own)
+        EXPECT_FALSE(game.exists(name)) << name;
+    for (const std::string &name : others)
+        EXPECT_TRUE(game.exists(name)) << name;
+    EXPECT_EQ(lock_file("STY3", false), LOCK_BUSY);  // node 1's lock still stands
+}
+
+// --- two processes on one game directory --------------------------------
+
+struct Hold {
+    long pid;
+    long long start_ns;
+    long long end_ns;
+};
+
+long long monotonic_ns()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// One node's process: takes and releases the lock many times, noting each
+// hold and checking that nobody else entered the shared file meanwhile.
+[[noreturn]] void contend(unsigned node, int rounds, const std::string &dir)
+{
+    wk_control.node = static_cast<uint16_t>(node);
+    std::mt19937 random(node * 7919u);
+    const std::string holder = dir + "holder";
+    const std::string holds = dir + "holds." + std::to_string(node);
+    std::ofstream out(holds);
+    int overlaps = 0;
+    for (int i = 0; i < rounds; ++i) {
+        while (lock_file("STY1", false) != LOCK_TAKEN)
+            usleep(random() % 200);
+        const long long start = monotonic_ns();
+        std::ofstream(holder, std::ios::trunc) << getpid();
+        usleep(random() % 100);
+        std::ifstream in(holder);
+        long seen = 0;
+        in >> seen;
+        if (seen != getpid())
+            ++overlaps;
+        const long long end = monotonic_ns();
+        unlock_file("STY1");
+        out << getpid() << ' ' << start << ' ' << end << '\n';
+    }
+    out.close();
+    _exit(overlaps == 0 ? 0 : 1);
+}
+
+std::vector<Hold> read_holds(const std::string &path)
+{
+    std::vector<Hold> holds;
+    std::ifstream in(path);
+    Hold hold{};
+    while (in >> hold.pid >> hold.start_ns >> hold.end_ns)
+        holds.push_back(hold);
+    return holds;
+}
+
+TEST(LockBetweenProcesses, TwoNodesNeverHoldTheLockTogether)
+{
+    GameDir game;
+    constexpr int rounds = 300;
+    std::vector<pid_t> children;
+    for (unsigned node : {1u, 2u}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            contend(node, rounds, game.dir());
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a holder saw the other inside";
+    }
+    std::vector<Hold> holds = read_holds(game.path("holds.1"));
+    const std::vector<Hold> second = read_holds(game.path("holds.2"));
+    ASSERT_EQ(holds.size(), static_cast<size_t>(rounds));
+    ASSERT_EQ(second.size(), static_cast<size_t>(rounds));
+    holds.insert(holds.end(), second.begin(), second.end());
+    std::sort(holds.begin(), holds.end(),
+              [](const Hold &a, const Hold &b) { return a.start_ns < b.start_ns; });
+    for (size_t i = 1; i < holds.size(); ++i)
+        ASSERT_GE(holds[i].start_ns, holds[i - 1].end_ns) << "holds " << i - 1 << " and " << i;
+    EXPECT_FALSE(game.exists("STY1.L1"));
+    EXPECT_FALSE(game.exists("STY1.L2"));
+}
+
+}  // namespace
