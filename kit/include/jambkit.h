@@ -16,6 +16,6 @@
 #include "jambkit/display.h"
 #include "jambkit/sysop.h"
 #include "jambkit/messaging.h"
-#include "jambkit/log.h"
+#include "jambkit/windows.h"
 
 #endif
