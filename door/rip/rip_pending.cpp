@@ -36,3 +36,24 @@ void rip_puts(const char *text)
 {
     wk_disp_str(text);
 }
+
+void rip_gotoxy(int row, int column) { wk_set_cursor(row, column); }
+void rip_clreol() { wk_clr_line(); }
+void rip_putch(int ch) { wk_putch(static_cast<unsigned char>(ch)); }
+void rip_set_attrib(int attribute) { wk_set_attrib(attribute); }
+
+int rip_menu(const char *title, const char *items, int column, int row, int level, int flags)
+{
+    return wk_popup_menu(title, items, column, row, level, flags);
+}
+
+void rip_set_after_reset(void (*)()) {}
+void rip_text_style(int, int, int) {}
+void rip_palette(const int[16]) {}
+void rip_fill_style(int, int) {}
+void rip_bar(int, int, int, int) {}
+void rip_colour(int) {}
+void rip_rectangle(int, int, int, int) {}
+void rip_text_at(int, int, const char *) {}
+void rip_mouse_region(int, int, int, int, bool, bool, const char *) {}
+int rip_font_height() { return 13; }
