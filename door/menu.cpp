@@ -36,8 +36,10 @@ char main_menu_choice()
     unlock_file("INDEX");
     const char *keys = main_menu_keys(sysop_mode);
     const int r = door_menu("Main Menu", main_menu_items(sysop_mode), 50, 1, 1, 0);
-    if (r == -1)
+    if (r == -1) {
+        log_line("The main menu could not be shown (error %d)", static_cast<int>(wk_control.error));
         return 'Q';
+    }
     if (r < 1 || r > static_cast<int>(strlen(keys)))
         return 0;
     return keys[r - 1];

@@ -1,21 +1,41 @@
 /*
  * rip_pending.cpp - PLACEHOLDER until the RIP layer lands: nothing is sent
- * to RIP terminals and no screen area is saved; text goes out as plain text.
+ * to RIP terminals; screen areas are saved as text only; text goes out as
+ * plain text.
  */
 #include "rip/rip.h"
+
+#include <new>
 
 #include "jambkit.h"
 
 bool rip_start(bool) { return true; }
 
-void *rip_save_area(int, int, int, int, void **handle)
+// Text-only save and restore of an area: what the layer does for callers
+// without RIP.
+void *rip_save_area(int left, int top, int right, int bottom, void **handle)
 {
+    void *cells = nullptr;
+    if (left >= 1 && top >= 1 && right <= 80 && bottom <= 25 && left <= right && top <= bottom) {
+        cells = operator new((right - left + 1) * (bottom - top + 1) * 2 + 1, std::nothrow);
+        if (cells && !wk_gettext(left, top, right, bottom, cells)) {
+            operator delete(cells);
+            cells = nullptr;
+        }
+    }
     if (handle)
-        *handle = nullptr;
-    return nullptr;
+        *handle = cells;
+    return cells;
 }
 
-int rip_restore_area(int, int, int, int, void *) { return 0; }
+int rip_restore_area(int left, int top, int right, int bottom, void *handle)
+{
+    if (!handle)
+        return 0;
+    const int result = wk_puttext(left, top, right, bottom, handle);
+    operator delete(handle);
+    return result;
+}
 
 int text_x(int column, int offset)
 {
