@@ -8,9 +8,9 @@ from harness import LIST_WINDOWS, Checks, Door, arguments
 EDITOR = "editor (door's instance): entries are typed in the full-screen editor"
 
 
-def enter(door, checks, name):
+def enter(door, checks, name, args=("-local",)):
     """A local caller from the name prompt to the main menu."""
-    door.start(["-local"])
+    door.start(list(args))
     checks.see(door, "Your name? ")
     door.send(name + "\r")
     for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),

@@ -21,14 +21,7 @@ try:
     door.send("Q")
     door.exit_status(5)
 
-    door.start(["-local", "-EDIT"])
-    checks.see(door, "Your name? ")
-    door.send("Sam Sysop\r")
-    for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-                      ("join in on the fun", "y"), ("Welcome,", " "),
-                      ("Multinode messaging is", " "), ("Important Warning!", "Q")):
-        if door.wait_for(text, timeout=2):
-            door.send(key)
+    enter(door, checks, "Sam Sysop", ("-local", "-EDIT"))
     checks.see(door, "Sysop Options", timeout=3, what="sysop mode offers the sysop menu")
     door.send("S")
     checks.see(door, "Sysop Menu")
