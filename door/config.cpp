@@ -137,6 +137,8 @@ bool accept_flag(const char *rest, const Keyword &k, ConfigSettings *s)
     return true;
 }
 
+}  // namespace
+
 bool file_exists(const std::string &path)
 {
     struct stat st;
@@ -165,6 +167,8 @@ std::string find_any_case(const std::string &path)
     }
     return found;
 }
+
+namespace {
 
 [[noreturn]] void no_config_file()
 {

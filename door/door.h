@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 // Runs the door: command line, configuration, the kit, the session.
 int door_main(int argc, char **argv);
@@ -34,6 +35,11 @@ extern uint16_t saved_screen_length;
 void copy_text(char *dest, size_t size, const char *src);
 // game_dir followed by name, in a rotating set of static buffers.
 const char *game_path(const char *name);
+// Whether a regular file exists at the path.
+bool file_exists(const std::string &path);
+// The path when the file exists, else a file in the same directory whose
+// name differs only in letter case, else empty.
+std::string find_any_case(const std::string &path);
 // Formats (cut to 127 characters) and writes a line to the door's log.
 void log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Shows "< Press a Key >" and waits for a key.

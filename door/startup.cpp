@@ -331,6 +331,7 @@ void door_join()
     PlayerRecord record =
         slot == NO_SUCH_PLAYER ? join_as_new_player() : join_as_known_player(slot);
     welcome(record);
+    caller_record = record;  // the menus keep the caller's marks up to date in it
     if (wk_control.max_nodes > 0)
         multinode_notice();
 }

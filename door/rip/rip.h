@@ -23,5 +23,30 @@ void rip_button(int x0, int y0, int x1, int y1, int hot_key, int flags, const ch
                 const char *label, const char *host_command);
 // Text to the caller and the local screen; the local screen only when RIP is on.
 void rip_puts(const char *text);
+// The other RIP-aware text operations: with RIP off the kit's wk_set_cursor,
+// wk_clr_line, wk_putch and wk_set_attrib; with RIP on the local screen only.
+void rip_gotoxy(int row, int column);
+void rip_clreol();
+void rip_putch(int ch);
+void rip_set_attrib(int attribute);
+
+// The RIP form of door_menu: a popup menu drawn with RIP commands.
+int rip_menu(const char *title, const char *items, int column, int row, int level, int flags);
+// Installs the routine sent after every "kill mouse fields" command.
+void rip_set_after_reset(void (*routine)());
+
+// Drawing commands (text style |Y, palette |Q, fill style |S, bar |B,
+// colour |c, rectangle |R, text at a point |@, mouse region |1M).
+void rip_text_style(int font, int direction, int size);
+void rip_palette(const int colours[16]);
+void rip_fill_style(int pattern, int colour);
+void rip_bar(int x0, int y0, int x1, int y1);
+void rip_colour(int colour);
+void rip_rectangle(int x0, int y0, int x1, int y1);
+void rip_text_at(int x, int y, const char *text);
+void rip_mouse_region(int x0, int y0, int x1, int y1, bool invert, bool reset,
+                      const char *host_command);
+// Height in pixels of the text font in use.
+int rip_font_height();
 
 #endif

@@ -1,0 +1,84 @@
+/*
+ * menu.cpp - the door's menu call and the main menu.
+ */
+#include "menu.h"
+
+#include <cstring>
+
+#include "door.h"
+#include "help.h"
+#include "jambkit.h"
+#include "locks.h"
+#include "rip/rip.h"
+#include "status_window.h"
+#include "stories.h"
+#include "sysop_menu.h"
+#include "writing.h"
+
+namespace {
+
+constexpr char NORMAL_ITEMS[] =
+    "^Read An Entry|^Add to an Entry|Make a ^New Entry|^View Docs|^Quit the Door";
+constexpr char SYSOP_ITEMS[] =
+    "^Read An Entry|^Add to an Entry|Make a ^New Entry|^View Docs|^Sysop Options|^Quit the Door";
+
+// RIP callers get a help button after every menu: a mouse region that
+// sends Ctrl-Z.
+void send_help_button()
+{
+    rip_mouse_region(200, 288, 440, 320, true, false, "^Z");
+}
+
+// The key of the caller's choice in the main menu; 0 for none.
+char main_menu_choice()
+{
+    open_index(NO_STORY);  // the index must be usable before the menu shows
+    unlock_file("INDEX");
+    const char *keys = main_menu_keys(sysop_mode);
+    const int r = door_menu("Main Menu", main_menu_items(sysop_mode), 50, 1, 1, 0);
+    if (r == -1) {
+        log_line("The main menu could not be shown (error %d)", static_cast<int>(wk_control.error));
+        return 'Q';
+    }
+    if (r < 1 || r > static_cast<int>(strlen(keys)))
+        return 0;
+    return keys[r - 1];
+}
+
+}  // namespace
+
+int door_menu(const char *title, const char *items, int column, int row, int level, int flags)
+{
+    if (wk_control.user_rip)
+        return rip_menu(title, items, column, row, level, flags);
+    const int attribute = wk_get_attrib();
+    const int result = wk_popup_menu(title, items, column, row, level, flags);
+    wk_set_attrib(attribute);
+    return result;
+}
+
+const char *main_menu_items(bool sysop) { return sysop ? SYSOP_ITEMS : NORMAL_ITEMS; }
+const char *main_menu_keys(bool sysop) { return sysop ? "RANVSQ" : "RANVQ"; }
+
+void main_menu()
+{
+    HelpTopicScope topic(HELP_MAIN_MENU);
+    wk_clr_scr();
+    wk_send_file(game_path("QUILMENU"));
+    if (wk_control.user_rip) {
+        rip_set_after_reset(send_help_button);
+        rip_text_style(0, 0, 1);
+    }
+    draw_status_window();
+    for (;;) {
+        switch (main_menu_choice()) {
+        case 'A': add_entry(); break;
+        case 'N': start_story(); break;
+        case 'R': read_story(); break;
+        case 'S': sysop_menu(); break;
+        case 'V': view_docs(); break;
+        case 'Q': return;
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,155 @@
+/*
+ * writing_test.cpp - starting stories, adding entries and story passwords,
+ * driven by the caller's keys.
+ */
+#include "config.h"
+#include "door_session.h"
+#include "writing.h"
+
+namespace {
+
+using doortest::DoorSession;
+using doortest::escape_then;
+using doortest::type;
+
+constexpr int HOUR = 3600;
+
+class Writing : public DoorSession {
+protected:
+    // Ends the editor with Escape and a command letter, and waits for it.
+    template <typename Action>
+    void with_editor_ending(char letter, Action action)
+    {
+        std::thread later = escape_then(letter);
+        action();
+        later.join();
+    }
+};
+
+TEST_F(Writing, StartingAStoryWritesItsFirstEntry)
+{
+    type("The Cave\r");  // title
+    type("Y");           // password-protect it
+    type("Dragon\rdragon\r");
+    type("N");           // not anonymous
+    type("Into the dark\rwe went.\r");
+    with_editor_ending('S', start_story);
+
+    const StoryRecord story = stored(1);
+    EXPECT_EQ(std::string(story.name), "The Cave");
+    EXPECT_EQ(std::string(story.author), "Ada Writer");
+    EXPECT_EQ(std::string(story.password), "Dragon");
+    EXPECT_EQ(story.lines, 5);
+    const std::string file = game.read("STY1.DAT");
+    EXPECT_EQ(file.substr(0, 2), "\r\n");
+    EXPECT_NE(file.find("Entry by \x88NAda Writer\x88O, made on"), std::string::npos);
+    EXPECT_NE(file.find(":\r\n\r\nInto the dark\r\nwe went.\r\n"), std::string::npos);
+    EXPECT_EQ(caller_record.high_water[0], 5);  // the writer's own entry is not unseen
+    EXPECT_FALSE(caller.shows("Dragon"));       // the password was echoed masked
+    EXPECT_TRUE(caller.shows("******"));
+}
+
+TEST_F(Writing, AbortingTheFirstEntryLeavesNoStory)
+{
+    type("The Cave\rN");  // title, no password
+    type("N");            // not anonymous
+    with_editor_ending('A', start_story);
+    const StoryRecord story = stored(1);
+    EXPECT_EQ(story.in_use, 0);
+    EXPECT_EQ(story.name[0], '\0');
+    EXPECT_FALSE(game.exists("STY1.DAT"));
+    EXPECT_EQ(new_story_number(), 1);
+}
+
+TEST_F(Writing, AbortingWhileAddingChangesNothing)
+{
+    make_story(1, "The Cave");
+    const std::string index_before = game.read("STYINDEX.DAT");
+    const std::string story_before = game.read("STY1.DAT");
+    type("A");  // the story
+    type("Q");  // leave the reader
+    type("N");  // not anonymous
+    with_editor_ending('A', add_entry);
+    EXPECT_EQ(game.read("STYINDEX.DAT"), index_before);
+    EXPECT_EQ(game.read("STY1.DAT"), story_before);
+    EXPECT_FALSE(game.exists("STY1.L1"));  // the story lock is released
+}
+
+TEST_F(Writing, AnonymousEntryNamesNobody)
+{
+    make_story(1, "The Cave");
+    const std::string before = game.read("STY1.DAT");
+    type("AQ");
+    type("Y");  // anonymous
+    type("Hello\r");
+    with_editor_ending('S', add_entry);
+    const std::string added = game.read("STY1.DAT").substr(before.size());
+    EXPECT_EQ(added.find("\r\nEntry made \x88Nanonymously\x88O on \x88N"), 0u);
+    EXPECT_EQ(added.find("Ada Writer"), std::string::npos);
+    EXPECT_EQ(stored(1).lines, 4 + 4);
+}
+
+TEST_F(Writing, TitlesAreUniqueWithoutRegardToCase)
+{
+    make_story(1, "The Cave");
+    type("THE CAVE\r\r");  // refused, then Enter gives up
+    start_story();
+    EXPECT_TRUE(caller.shows("Sorry, we already have a story called \"THE CAVE\"!"));
+    EXPECT_EQ(stored(2).in_use, 0);
+}
+
+TEST_F(Writing, StartingStoriesCanBeSwitchedOff)
+{
+    door_config.cfg_startstories = false;
+    start_story();
+    EXPECT_NE(doortest::screen_row(16).find("Sorry, but the game's current configuration does not allow users to"),
+              std::string::npos);
+    EXPECT_NE(doortest::screen_row(17).find("start stories."), std::string::npos);
+    door_config.cfg_startstories = true;
+}
+
+TEST_F(Writing, PasswordsAreCheckedWithThreeTries)
+{
+    make_story(1, "The Cave", "Once\n\r", "Dragon");
+    ASSERT_TRUE(lock_story(1));
+    type("DRAGON\r");
+    EXPECT_TRUE(check_password(1));
+
+    type("wyvern\rdrake\rworm\r");
+    EXPECT_FALSE(check_password(1));
+    EXPECT_TRUE(caller.shows("Wrong password!  Try 3 of three..."));
+
+    type("\r");  // Enter gives up at once
+    EXPECT_FALSE(check_password(1));
+    unlock_story(1);
+}
+
+TEST_F(Writing, PasswordLapsesAfterTheIdleHours)
+{
+    make_story(1, "The Cave", "Once\n\r", "Dragon");
+    ASSERT_TRUE(lock_story(1));
+    wk_control.user_timelimit = 30000;  // minutes: the session outlasts the jump
+    wk_control.inactivity = 0;
+    plat::test_clock_advance(72 * HOUR * 1000ull);
+    type("\r");  // at exactly 72 hours the password is still asked
+    EXPECT_FALSE(check_password(1));
+    EXPECT_EQ(std::string(stored(1).password), "Dragon");
+
+    plat::test_clock_advance(HOUR * 1000ull);
+    EXPECT_TRUE(check_password(1));  // no key needed
+    EXPECT_EQ(stored(1).password[0], '\0');
+    unlock_story(1);
+}
+
+TEST_F(Writing, UnmatchedVerificationAsksAgain)
+{
+    type("Y");
+    type("Dragon\rWyvern\r");  // do not match
+    type("\r");                // then no password after all
+    char password[PASSWORD_LENGTH + 1] = "x";
+    choose_password(password);
+    EXPECT_STREQ(password, "");
+    EXPECT_TRUE(caller.shows("Passwords don't match... please try again!"));
+}
+
+}  // namespace
