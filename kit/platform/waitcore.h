@@ -27,7 +27,8 @@ bool wait_until(std::unique_lock<std::mutex> &lock, uint64_t deadline_ms, Pred p
     while (!pred()) {
         if (now_ms() >= deadline_ms)
             return false;
-        if (test_clock_enabled())
+        // A wait without a deadline has no time point to wait until.
+        if (test_clock_enabled() || deadline_ms == UINT64_MAX)
             sync_cv().wait(lock);
         else
             sync_cv().wait_until(lock, real_time_of(deadline_ms));
