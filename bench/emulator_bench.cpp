@@ -1,17 +1,24 @@
 /*
  * emulator_bench.cpp - interpreter throughput: the reference ANSI (and
  * AVATAR) screens, read at run time and repeated to about 4 MB, interpreted
- * on an in-memory 80 x 25 screen without sending.  Reported as bytes/s.
+ * without sending, once on an in-memory 80 x 25 grid (the interpreter
+ * alone) and once through wk_disp_emu into the local screen of a local
+ * session (the image, its dirty-row marks and their mutex included).
+ * Reported as bytes/s.
  */
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../tests/emulator/cell_grid.h"
+#include "jambkit.h"
 
 namespace {
 
@@ -61,10 +68,40 @@ void interpret(benchmark::State &state, const std::string &subdir)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
 }
 
+// The same screens through wk_disp_emu onto the kit's own local screen.
+void interpret_locally(benchmark::State &state, const std::string &subdir)
+{
+    std::string input = repeated(read_dir(std::string(REFDATA_DIR) + subdir));
+    input.erase(std::remove(input.begin(), input.end(), '\0'), input.end());  // a C string
+    if (input.empty()) {
+        state.SkipWithError("no reference screens found");
+        return;
+    }
+    static bool started = false;
+    if (!started) {
+        started = true;
+        wk_control.force_local = 1;
+        wk_init();
+        wk_control.no_exit = 1;
+        atexit([] { wk_exit(0, 0); });  // ends the kit threads before the process
+    }
+    wk_control.no_ra_codes = 1;  // a Ctrl-A in the art would wait for a key
+    for (auto _ : state) {
+        wk_disp_emu(input.c_str(), 0);
+        benchmark::DoNotOptimize(wk_get_attrib());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
+}
+
 void BM_InterpretAnsiScreens(benchmark::State &state) { interpret(state, "/ansi"); }
 void BM_InterpretAvatarScreens(benchmark::State &state) { interpret(state, "/avatar"); }
 
+void BM_InterpretAnsiOnLocalScreen(benchmark::State &state) { interpret_locally(state, "/ansi"); }
+void BM_InterpretAvatarOnLocalScreen(benchmark::State &state) { interpret_locally(state, "/avatar"); }
+
 BENCHMARK(BM_InterpretAnsiScreens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretAvatarScreens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretAnsiOnLocalScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretAvatarOnLocalScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "jambkit/log.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
+#include "screen/display_file.h"
 
 namespace wk {
 namespace {
@@ -39,8 +40,6 @@ struct MatchedFile {
     std::string name;
     long size;
 };
-
-enum class PromptAnswer { go_on, nonstop, stop };
 
 void show(uint8_t colour, const char *text)
 {
@@ -145,34 +144,6 @@ private:
     bool ended_ = false;
 };
 
-// The page-pause prompt; erases itself afterwards.
-PromptAnswer page_prompt()
-{
-    const wk_control_t &c = WK_CONTROL;
-    const char *prompt = c.txt_continue ? c.txt_continue : "";
-    const int attribute = wk_get_attrib();
-    show(c.colour_continue_prompt, prompt);
-    wk_set_attrib(attribute);
-    PromptAnswer answer = PromptAnswer::go_on;
-    for (;;) {
-        const int key = wk_get_key(1);
-        const int lower = tolower(key);
-        if (key == '\r' || lower == tolower(c.continue_yes))
-            break;
-        if (lower == tolower(c.continue_nonstop)) {
-            answer = PromptAnswer::nonstop;
-            break;
-        }
-        if (lower == tolower(c.continue_no) || lower == 's' || key == 3 || key == 11 || key == 24) {
-            answer = PromptAnswer::stop;
-            break;
-        }
-    }
-    for (size_t i = strlen(prompt); i > 0; --i)
-        wk_disp_str("\b \b");
-    return answer;
-}
-
 class Listing {
 public:
     Listing(FILE *file, std::string base, bool from_directory)
@@ -267,13 +238,13 @@ private:
         if (!pausing_ || counter_ < WK_CONTROL.user_screen_length)
             return true;
         counter_ = FIRST_COUNTER;
-        switch (page_prompt()) {
-        case PromptAnswer::stop:
+        switch (page_pause_prompt()) {
+        case PageAnswer::STOP:
             return false;
-        case PromptAnswer::nonstop:
+        case PageAnswer::NONSTOP:
             pausing_ = false;
             break;
-        case PromptAnswer::go_on:
+        case PageAnswer::GO_ON:
             break;
         }
         return true;

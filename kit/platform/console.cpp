@@ -4,6 +4,7 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,6 +53,34 @@ void drain_wake_pipe()
     }
 }
 
+// A crash or a deadly signal would leave the sysop's terminal without echo
+// or line editing: put the settings back (tcsetattr is async-signal-safe),
+// then let the signal do what it would have done.
+const int DEADLY_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT, SIGQUIT};
+
+void restore_on_deadly_signal(int number)
+{
+    if (raw_active.exchange(false))
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+void watch_deadly_signals()
+{
+    for (int number : DEADLY_SIGNALS) {
+        struct sigaction old {};
+        sigaction(number, nullptr, &old);
+        if (old.sa_handler != SIG_DFL)
+            continue;  // someone (a debugger's runtime, the program) handles it
+        struct sigaction action {};
+        action.sa_handler = restore_on_deadly_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(number, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 void console_wake_reader()
@@ -83,6 +112,7 @@ bool console_enter_raw()
     if (!restore_registered) {
         restore_registered = true;
         atexit(console_restore);
+        watch_deadly_signals();
     }
     return true;
 }

@@ -179,41 +179,13 @@ bool stop_key_pressed()
     return stop;
 }
 
-enum class Answer { GO_ON, NONSTOP, STOP };
-
-Answer read_continue_answer()
-{
-    const wk_control_t &c = WK_CONTROL;
-    for (;;) {
-        const int key = tolower(wk_get_key(1));
-        if (key == '\r' || key == tolower(c.continue_yes))
-            return Answer::GO_ON;
-        if (key == tolower(c.continue_nonstop))
-            return Answer::NONSTOP;
-        if (key == tolower(c.continue_no) || key == 's' || key == 3 || key == 11 || key == 24)
-            return Answer::STOP;
-    }
-}
-
 // The page prompt; false when the caller stops the listing.
 bool page_prompt(Listing &listing)
 {
-    const wk_control_t &c = WK_CONTROL;
-    const char *prompt = c.txt_continue ? c.txt_continue : "";
-    const int attribute = wk_get_attrib();
-    wk_set_attrib(c.colour_continue_prompt);
-    wk_disp_str(prompt);
-    wk_set_attrib(attribute);
-    const Answer answer = read_continue_answer();
-    if (answer == Answer::STOP && c.baud != 0)
-        com_purge_output();
-    std::string erase;
-    for (size_t i = strlen(prompt); i > 0; --i)
-        erase += "\b \b";
-    wk_disp_str(erase.c_str());
-    if (answer == Answer::NONSTOP)
+    const PageAnswer answer = page_pause_prompt();
+    if (answer == PageAnswer::NONSTOP)
         listing.pausing = false;
-    return answer != Answer::STOP;
+    return answer != PageAnswer::STOP;
 }
 
 // The label of the RIP box: a name too long keeps its end behind "...".
@@ -441,6 +413,38 @@ int display_open_version(const std::string &base, int best, std::string *path,
         if (caller_shows(version) && open_display(base + EXTENSIONS[version], path, contents))
             return version;
     return 0;
+}
+
+PageAnswer page_pause_prompt()
+{
+    const wk_control_t &c = WK_CONTROL;
+    const char *prompt = c.txt_continue ? c.txt_continue : "";
+    const int attribute = wk_get_attrib();
+    wk_set_attrib(c.colour_continue_prompt);
+    wk_disp_str(prompt);
+    wk_set_attrib(attribute);
+    PageAnswer answer = PageAnswer::STOP;
+    while (initialised()) {  // a session ended under the prompt stops the listing
+        const int key = wk_get_key(1);
+        const int lower = tolower(key);
+        if (key == '\r' || lower == tolower(c.continue_yes)) {
+            answer = PageAnswer::GO_ON;
+            break;
+        }
+        if (lower == tolower(c.continue_nonstop)) {
+            answer = PageAnswer::NONSTOP;
+            break;
+        }
+        if (lower == tolower(c.continue_no) || lower == 's' || key == 3 || key == 11 || key == 24)
+            break;  // no, S, Ctrl-C, Ctrl-K, Ctrl-X
+    }
+    if (answer == PageAnswer::STOP && c.baud != 0)
+        com_purge_output();
+    std::string erase;
+    for (size_t i = strlen(prompt); i > 0; --i)
+        erase += "\b \b";
+    wk_disp_str(erase.c_str());
+    return answer;
 }
 
 }  // namespace wk

@@ -21,6 +21,14 @@ bool display_name_has_extension(const char *name);
 int display_open_version(const std::string &base, int best, std::string *path,
                          std::string *contents);
 
+enum class PageAnswer { GO_ON, NONSTOP, STOP };
+// The page-pause prompt of display files and file lists: shows txt_continue
+// in colour_continue_prompt, reads the answer (Enter or continue_yes go on,
+// continue_nonstop goes on without further pauses, continue_no, S, Ctrl-C,
+// Ctrl-K and Ctrl-X stop and drop the caller's queued output), then erases
+// the prompt.
+PageAnswer page_pause_prompt();
+
 }  // namespace wk
 
 #endif

@@ -57,6 +57,16 @@ bool scrolling = true;
 plat::TimedMutex dirty_lock;
 bool dirty[SCREEN_ROWS];
 std::atomic<bool> cursor_moved{false};
+// Wakes the video thread for a change; posted once until the thread has
+// taken the changes, so a burst of output costs one post.
+plat::Event changed;
+std::atomic<bool> change_noted{false};
+
+void note_change()
+{
+    if (!change_noted.exchange(true))
+        changed.post();
+}
 std::atomic<bool> cursor_visible{true};
 
 uint8_t *cell(int screen_column, int screen_row)
@@ -85,8 +95,10 @@ void mark(const RowSpan &span)
 
 void note_cursor_move()
 {
-    if (cursor_visible)
+    if (cursor_visible) {
         cursor_moved = true;
+        note_change();
+    }
 }
 
 void clamp_cursor()
@@ -234,6 +246,7 @@ bool screen_start()
         std::fill(std::begin(dirty), std::end(dirty), false);
         dirty_lock.unlock();
     }
+    note_change();
     c.display_blanked = 0;
     return true;
 }
@@ -260,10 +273,20 @@ void screen_mark_rows(int first, int last)
     for (int row = first; row <= last; ++row)
         dirty[row] = true;
     dirty_lock.unlock();
+    note_change();
+}
+
+plat::Event &screen_change_event()
+{
+    return changed;
 }
 
 bool screen_take_dirty(bool rows[SCREEN_ROWS])
 {
+    // Reset before the marks are taken: a change made after this posts
+    // again, one made before is in the rows taken here.
+    changed.reset();
+    change_noted = false;
     if (!dirty_lock.lock_for(DIRTY_LOCK_MS))
         return false;
     std::copy(std::begin(dirty), std::end(dirty), rows);
@@ -350,8 +373,10 @@ extern "C" WK_API void phys_gettextinfo(wk_text_info *info)
 extern "C" WK_API void phys_showcursor(int on)
 {
     const bool visible = on != 0;
-    if (cursor_visible.exchange(visible) != visible)
+    if (cursor_visible.exchange(visible) != visible) {
         cursor_moved = true;
+        note_change();
+    }
 }
 
 extern "C" WK_API int wk_wherex(void)

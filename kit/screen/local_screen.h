@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/sync.h"
+
 namespace wk {
 
 constexpr int SCREEN_COLUMNS = 80;
@@ -40,6 +42,9 @@ const uint8_t *screen_active_image();
 void screen_mark_rows(int first, int last);
 // Takes and clears the marks; false when the dirty mutex timed out.
 bool screen_take_dirty(bool rows[SCREEN_ROWS]);
+// Posted when a row is marked or the cursor moved since the last
+// screen_take_dirty; the video thread sleeps on it while nothing changes.
+plat::Event &screen_change_event();
 // Takes and clears the cursor-moved flag.
 bool screen_take_cursor_moved();
 // Cursor in 0-based screen positions, and whether it is shown.

@@ -2,7 +2,8 @@
  * video.cpp - the video thread and the screen's start-up and shutdown.
  *
  * Ten times a second the thread draws the rows marked dirty and places the
- * cursor.  Headless (standard input or output not a terminal) no thread is
+ * cursor.  While nothing changes it sleeps until the screen notes a change,
+ * so an idle door costs no wake-ups; a change is drawn at the next tick.  Headless (standard input or output not a terminal) no thread is
  * started: the image is still kept, nothing is drawn.
  */
 #include "screen/video.h"
@@ -34,8 +35,11 @@ void write_to_terminal(const std::string &bytes)
 
 void video_loop()
 {
+    plat::WaitAny shutdown_or_change;
+    shutdown_or_change.add(&events().shutdown, 0);
+    shutdown_or_change.add(&screen_change_event(), 1);
     for (;;) {
-        if (events().shutdown.wait(REFRESH_MS)) {
+        if (shutdown_or_change.wait() == 0 || events().shutdown.wait(REFRESH_MS)) {
             console_message("\nVideo thread terminating...");
             return;
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The example door on a real terminal (tmux, 80 x 25): the colour words come
-out as colours, the box in line characters, and an idle screen is not
-redrawn.  Run as: test_hello_screen.py <quilmoot binary> <source dir>; the
+out as colours, the box in line characters, an idle screen is not
+redrawn, and a key ends the door with level 0 and the terminal as it was.  Run as: test_hello_screen.py <quilmoot binary> <source dir>; the
 example door is looked for next to the quilmoot binary.  Skips (exit 77
 after a note) when tmux is missing."""
 import os
@@ -42,7 +42,8 @@ def main():
     try:
         # The door starts after the pipe is attached, so every byte is logged.
         tmux("new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
-             "sleep 0.5; cd %s && LANG=C.UTF-8 LC_ALL= %s -local; sleep 30" % (work, door))
+             "sleep 0.5; cd %s && LANG=C.UTF-8 LC_ALL= %s -local; echo $? > status;"
+             " stty -a > stty.txt; sleep 30" % (work, door))
         tmux("pipe-pane", "-t", "door", "-o", "cat >> %s" % log)
 
         def screen():
@@ -71,6 +72,22 @@ def main():
             grown = os.path.getsize(log) - before
             if grown > 400:
                 failures.append("an idle screen wrote %d bytes in 2 s" % grown)
+
+            # Any key ends the door; wk_exit gives the terminal back.
+            tmux("send-keys", "-t", "door", "x")
+            stty = os.path.join(work, "stty.txt")
+            if not wait_for(lambda: os.path.exists(stty) and os.path.getsize(stty) > 0):
+                failures.append("a key did not end the door:\n" + screen())
+            else:
+                with open(os.path.join(work, "status")) as f:
+                    status = f.read().strip()
+                if status != "0":
+                    failures.append("the door ended with level %s" % status)
+                with open(stty) as f:
+                    modes = f.read().split()
+                for mode in ("icanon", "echo", "isig"):
+                    if mode not in modes:
+                        failures.append("terminal left without %s: %s" % (mode, " ".join(modes)))
     finally:
         tmux("kill-server")
         shutil.rmtree(work, ignore_errors=True)

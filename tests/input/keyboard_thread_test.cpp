@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "core/kit_state.h"
 #include "jambkit.h"
+#include "platform/console.h"
 #include "support/kit_test.h"
 
 namespace {
@@ -100,6 +103,38 @@ TEST(KeyboardThread, ReadsTheTerminalInRawModeAndRestoresIt)
     EXPECT_TRUE(before & ECHO);
     EXPECT_FALSE(during & (ECHO | ICANON | ISIG));
     EXPECT_EQ(after, before);
+}
+
+// A door that dies of a signal while the terminal is raw leaves it as it
+// found it: echo and line editing back.
+TEST(KeyboardThread, DeadlySignalRestoresTheTerminal)
+{
+    for (int number : {SIGABRT, SIGSEGV, SIGQUIT}) {
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        struct termios before = {};
+        tcgetattr(slave, &before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(slave, STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            if (!plat::console_enter_raw())
+                _exit(2);
+            raise(number);
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        struct termios after = {};
+        tcgetattr(slave, &after);
+        close(slave);
+        close(master);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << number << ", status " << status;
+        EXPECT_EQ(WTERMSIG(status), number);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << "signal " << number;
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << "signal " << number;
+    }
 }
 
 }  // namespace

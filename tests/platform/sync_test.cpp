@@ -4,6 +4,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -94,6 +96,25 @@ TEST(WaitAny, ReturnsTheLowestPostedUserNumber)
     a.post();
     ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(waiter.get(), 7);
+}
+
+// A wait with no time-limit on the real clock sleeps until the post.
+TEST(Event, WaitingForEverSleeps)
+{
+    plat::Event event;
+    auto waiter = std::async(std::launch::async, [&] {
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        const bool posted = event.wait();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double cpu_ms = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+        return posted ? cpu_ms : -1.0;
+    });
+    EXPECT_EQ(waiter.wait_for(100ms), std::future_status::timeout);
+    event.post();
+    const double cpu_ms = waiter.get();
+    EXPECT_GE(cpu_ms, 0.0);
+    EXPECT_LT(cpu_ms, 50.0);  // spinning through the 100 ms would spend about all of it
 }
 
 TEST_F(TestClock, WaitAllNeedsEveryMemberOrTimesOut)

@@ -245,6 +245,47 @@ TEST_F(DisplayFile, HotKeyStopsTheListingAndIsRemembered)
     EXPECT_EQ(after_calls, 1);
 }
 
+void press_r_after_the_file() { wk_stuff_keyboard('r'); }
+
+TEST_F(DisplayFile, HotkeyMenuAnswersWhileTheMenuIsSent)
+{
+    write("MENU.ASC", lines(10));
+    // 'q' stops the menu at once and the key is returned as written in "RQ".
+    queue_keys("xq");
+    EXPECT_EQ(wk_hotkey_menu(path("MENU").c_str(), "RQ", 1), 'Q');
+    EXPECT_EQ(count_of(take(), "line "), 0);
+    EXPECT_EQ(wk::hotkey_menu_keys, nullptr);  // the key string is forgotten
+
+    // No key while sending: without waiting the answer is 0 ...
+    EXPECT_EQ(wk_hotkey_menu(path("MENU").c_str(), "RQ", 0), 0);
+    EXPECT_EQ(count_of(take(), "line "), 10);
+
+    // ... with waiting, the next matching key read after the menu.
+    wk_control.after_send_file_hook = press_r_after_the_file;
+    EXPECT_EQ(wk_hotkey_menu(path("MENU").c_str(), "RQ", 1), 'R');
+    wk_control.after_send_file_hook = nullptr;
+
+    // A menu that cannot be sent gives 0 even when waiting.
+    queue_keys("r");
+    EXPECT_EQ(wk_hotkey_menu(path("NONE").c_str(), "RQ", 1), 0);
+    EXPECT_EQ(wk_control.error, WK_ERR_FILE);
+}
+
+TEST_F(DisplayFile, HotkeyMenuKeyStopsTheMenuMidway)
+{
+    write("MENU.ASC", lines(10));
+    // A key arrives after the third line has gone out.
+    static int lines_seen;
+    lines_seen = 0;
+    wk::line_set_capture([this](const char *b, size_t n) {
+        sent.append(b, n);
+        if (std::string(b, n).find("line ") != std::string::npos && ++lines_seen == 3)
+            wk_stuff_keyboard('r');
+    });
+    EXPECT_EQ(wk_hotkey_menu(path("MENU").c_str(), "rq", 0), 'r');
+    EXPECT_EQ(count_of(take(), "line "), 3);
+}
+
 TEST_F(DisplayFile, AutodetectInALocalSessionOnlySetsAnsi)
 {
     wk_control.baud = 0;
