@@ -1,10 +1,12 @@
 /*
  * video.cpp - the video thread and the screen's start-up and shutdown.
  *
- * Ten times a second the thread draws the rows marked dirty and places the
- * cursor.  While nothing changes it sleeps until the screen notes a change,
- * so an idle door costs no wake-ups; a change is drawn at the next tick.  Headless (standard input or output not a terminal) no thread is
- * started: the image is still kept, nothing is drawn.
+ * At most ten times a second the thread draws the rows marked dirty and
+ * places the cursor.  While nothing changes it sleeps until the screen notes
+ * a change, so an idle door costs no wake-ups; a change after a quiet spell
+ * is drawn at once, later ones wait for the rest of the 100 ms.  Headless
+ * (standard input or output not a terminal) no thread is started: the
+ * image is still kept, nothing is drawn.
  */
 #include "screen/video.h"
 
@@ -38,12 +40,19 @@ void video_loop()
     plat::WaitAny shutdown_or_change;
     shutdown_or_change.add(&events().shutdown, 0);
     shutdown_or_change.add(&screen_change_event(), 1);
+    uint64_t last_draw = 0;
     for (;;) {
-        if (shutdown_or_change.wait() == 0 || events().shutdown.wait(REFRESH_MS)) {
+        bool stop = shutdown_or_change.wait() == 0;
+        const uint64_t due = last_draw + REFRESH_MS;
+        const uint64_t now = plat::now_ms();
+        if (!stop && now < due)
+            stop = events().shutdown.wait(static_cast<uint32_t>(due - now));
+        if (stop) {
             console_message("\nVideo thread terminating...");
             return;
         }
         write_to_terminal(video_frame(*renderer));
+        last_draw = plat::now_ms();
     }
 }
 
