@@ -78,7 +78,15 @@ def main():
         else:
             print("the title screen never appeared")
 
-        # Go on until the door waits for the caller, then measure its idling.
+        # Walk a new player to the main menu (documentation, join, welcome,
+        # multinode notice, rules), then measure the door idling there.
+        for text, keys in (("QuilMoot Documentation", "Q"),
+                           ("Would you like to join in on the fun?", "y"),
+                           ("Welcome, Bench Mark!", " "),
+                           ("Multinode messaging is", " "),
+                           ("Important Warning!", "Q")):
+            if timed_wait(door, [text], timeout=3.0)[1]:
+                door.send(keys)
         _, waiting_at = timed_wait(door, WAITING_TEXTS)
         door.settle(0.5)
         before = cpu_seconds(door.pid)
