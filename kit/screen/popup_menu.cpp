@@ -23,8 +23,8 @@
 #include "jambkit/windows.h"
 #include "platform/clock.h"
 #include "comm/hotkey_menu.h"
+#include "core/kit_state.h"
 #include "core/subsystems.h"
-#include "jambkit/input.h"
 #include "screen/windows.h"
 
 namespace wk {
@@ -280,6 +280,15 @@ int draw_menu(Menu &menu, const char *title)
     return result;
 }
 
+// Sleeps until a key arrives, or a second at most, so that the kernel (run
+// by the key reads above) still sees warnings and exit requests in time.
+// Polling every 55 ms instead would wake an idle door 18 times a second.
+void wait_for_a_key()
+{
+    constexpr uint32_t IDLE_CHECK_MS = 1000;
+    events().input_available.wait(IDLE_CHECK_MS);
+}
+
 int selection_loop(Menu &menu)
 {
     for (;;) {
@@ -292,7 +301,7 @@ int selection_loop(Menu &menu)
         }
         if (result != NO_RESULT)
             return result;
-        giveup_slice();
+        wait_for_a_key();
     }
 }
 
