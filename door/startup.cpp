@@ -18,6 +18,7 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
+#include "help.h"
 #include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
@@ -336,11 +337,13 @@ void door_join()
         multinode_notice();
 }
 
+// A missing rules file shows nothing (the list window itself would show an
+// empty page and wait for Q).
 void show_rules()
 {
     wk_clr_scr();
-    const int window = door_ui::wk_create_listwndw(game_path("BBSRULE.TXT"), "Important Warning!",
-                                                   3, 5, 15, 5, 1, 15, 5);
+    const int window =
+        open_file_window(game_path("BBSRULE.TXT"), "Important Warning!", 3, 5, 15, 5, 1, 15, 5);
     if (window != 0)
         door_ui::wk_listwndw_delete(window);
 }

@@ -95,13 +95,22 @@ class Door:
         if pid == self.pid:
             self.status = os.waitstatus_to_exitcode(status)
 
+    # After a lone Escape the door's editor and list windows wait 2 ms for
+    # the rest of a terminal sequence; a person typing Escape and then a
+    # letter is far slower than that.
+    ESCAPE_PAUSE = 0.1
+
     def send(self, keys):
-        """Types keys (str or bytes) at the console."""
+        """Types keys (str or bytes) at the console.  A lone Escape is
+        followed by a pause, so that it is not read together with the next
+        keys as the start of a terminal sequence."""
         if isinstance(keys, str):
             keys = keys.encode("latin-1")
         if self.fd is not None:
             os.write(self.fd, keys)
         self._pump(0.05)
+        if keys == b"\x1b":
+            self.settle(self.ESCAPE_PAUSE)
 
     def wait_for(self, text, timeout=5.0):
         """True when `text` appears on the screen within `timeout` seconds."""
@@ -202,11 +211,6 @@ def arguments():
     return sys.argv[1], sys.argv[2]
 
 
-# Pieces that some checks wait for, with the reason.
-DOCS = "documentation viewer (door/menu, view_docs): a new player is shown QUILMOOT.DOC"
-MENUS = "main menu (door/menu): the door waits there for Q"
-
-
 def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     """A new local player from the name prompt to the end of the session."""
     checks.see(door, "Your name? ")
@@ -215,10 +219,9 @@ def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     door.send("\r")
     if checks.see(door, "Many hands, one tale", timeout=2, what="title screen QUILMOOT.ANS"):
         door.send(" ")
-    if checks.see(door, "QuilMoot Documentation", timeout=2, pending=DOCS,
+    if checks.see(door, "QuilMoot Documentation", timeout=2,
                   what="a new player is shown the documentation"):
         door.send("Q")
-    checks.unblock()
     checks.see(door, "Would you like to join in on the fun? (", timeout=3)
     checks.see(door, "Would you like to join in on the fun? (y/n)? ", timeout=1,
                what="the question's colour names are not shown as text")
@@ -233,8 +236,6 @@ def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     door.send(" ")
     if checks.see(door, "Important Warning!", timeout=3, what="rules window BBSRULE.TXT"):
         door.send("Q")
-    if checks.see(door, "Main Menu", timeout=3, pending=MENUS):
+    if checks.see(door, "Main Menu", timeout=3):
         door.send("Q")
-    if checks.blocked_by == MENUS.split(":")[0]:
-        checks.unblock()
     checks.check(door.exit_status(5) == 10, "a normal end leaves with exit status 10")

@@ -16,7 +16,6 @@ try:
         checks.see(door, line, timeout=1, what="summary line %r" % line)
     checks.see(door, "Quilmoot -- Running in Local Mode")
     first_visit(door, checks)
-    checks.unblock()
 
     # The new player's record: a count of 1 and slot 0 named John Smith.
     try:

@@ -7,7 +7,6 @@ door = Door(binary, source)
 try:
     door.start(["-local"])
     first_visit(door, checks)
-    checks.unblock()
 
     door.start(["-local"])
     checks.see(door, "Your name? ")

@@ -59,14 +59,17 @@ try:
     check_status_line(checks, hello, "hello-door", "Sysop of ", "Press any key")
 finally:
     hello.close()
-checks.unblock()
 
 door = Door(binary, source)
 try:
     door.start(["-local"])
     checks.see(door, "Your name? ")
     door.send("jOHN smith\r")
-    door.send(" ")  # past the title screen
+    if checks.see(door, "Many hands, one tale", timeout=3, what="quilmoot: the title screen"):
+        door.send(" ")
+    if checks.see(door, "QuilMoot Documentation", timeout=3,
+                  what="quilmoot: a new player is shown the documentation"):
+        door.send("Q")
     checks.see(door, "Would you like to join in on the fun?", timeout=4)
     check_status_line(checks, door, "quilmoot", "John Smith of ", "Would you like to join")
 finally:

@@ -3,9 +3,7 @@ it, needs the password to add, and adds an anonymous entry."""
 import struct
 import time
 
-from harness import LIST_WINDOWS, Checks, Door, arguments
-
-EDITOR = "editor (door's instance): entries are typed in the full-screen editor"
+from harness import Checks, Door, arguments
 
 
 def enter(door, checks, name, args=("-local",)):
@@ -22,9 +20,10 @@ def enter(door, checks, name, args=("-local",)):
 
 
 def end_editor(door, command):
-    """Escape, a pause, then the editor's command letter."""
+    """Escape alone (the harness pauses after it), then the editor's menu
+    letter."""
     door.send("\x1b")
-    time.sleep(0.2)
+    door.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=2)
     door.send(command)
 
 
@@ -58,7 +57,7 @@ def main():
         door.send("Dragon\r")
         checks.see(door, "Make This Entry Anonymously?")
         door.send("N")
-        checks.see(door, "Enter Up to 50 Lines", pending=EDITOR)
+        checks.see(door, "Enter Up to 50 Lines")
         door.send("It was dark.\rVery dark.\r")
         end_editor(door, "S")
         checks.see(door, "Main Menu", timeout=3)
@@ -72,9 +71,8 @@ def main():
         time.sleep(0.3)
         checks.check("Choose Story" in door.screen_text(), "Escape does not close the chooser")
         door.send("A")
-        if checks.see(door, "It was dark.", timeout=3, pending=LIST_WINDOWS, what="the reader shows the story"):
+        if checks.see(door, "It was dark.", timeout=3, what="the reader shows the story"):
             door.send("Q")
-        checks.unblock()
         checks.see(door, "Main Menu", timeout=3)
         door.send("A")
         checks.see(door, "The Cave (5 lines)", what="after reading, the story is no longer marked")
@@ -83,9 +81,8 @@ def main():
         door.send("wyvern\r")
         checks.see(door, "Wrong password!  Try 1 of three...")
         door.send("DRAGON\r")
-        if checks.see(door, "It was dark.", timeout=3, pending=LIST_WINDOWS, what="the story is shown before writing"):
+        if checks.see(door, "It was dark.", timeout=3, what="the story is shown before writing"):
             door.send("Q")
-        checks.unblock()
         checks.see(door, "Make This Entry Anonymously?")
         door.send("Y")
         door.send("A stranger came.\rShe smiled.\r")

@@ -6,7 +6,6 @@
 #define TESTS_DOOR_DOOR_SESSION_H
 
 #include <string>
-#include <thread>
 
 #include "core/subsystems.h"
 #include "game_dir_fixture.h"
@@ -16,6 +15,7 @@
 #include "players.h"
 #include "status_window.h"
 #include "stories.h"
+#include "support/typist.h"
 
 namespace doortest {
 
@@ -26,18 +26,6 @@ inline void type(const std::string &keys)
 {
     for (unsigned char key : keys)
         wk::add_key(key, REMOTE);
-}
-
-// Escape, then after a pause a command letter: the editor tells a plain
-// Escape from a terminal sequence by the time until the next key.
-inline std::thread escape_then(char letter)
-{
-    type("\x1b");
-    return std::thread([letter] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        plat::test_clock_advance(50);
-        wk::add_key(static_cast<unsigned char>(letter), REMOTE);
-    });
 }
 
 // The text of a local screen row.
@@ -83,8 +71,9 @@ protected:
         ++story_index.count;
         ASSERT_TRUE(save_index());
         unlock_file("INDEX");
-        if (text)
+        if (text) {
             ASSERT_TRUE(append_entry(text, n, false));
+        }
     }
 
     // The index as the file holds it now.
@@ -94,7 +83,15 @@ protected:
         return story_record(n);
     }
 
+    void TearDown() override
+    {
+        typist.join();
+        GameDirTest::TearDown();
+    }
+
     CallerView caller;
+    // Types scripts with lone Escapes (for the editor) from a thread of its own.
+    kittest::Typist typist{[this] { return caller.text(); }};
 };
 
 }  // namespace doortest

@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -67,21 +68,30 @@ private:
 };
 
 // What the caller is sent while the view exists (colour names already
-// turned into the terminal's sequences).
+// turned into the terminal's sequences).  A typist thread may read it while
+// the door writes.
 class CallerView {
 public:
     CallerView()
     {
-        wk::line_set_capture([this](const char *bytes, size_t length) { sent_.append(bytes, length); });
+        wk::line_set_capture([this](const char *bytes, size_t length) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sent_.append(bytes, length);
+        });
     }
     ~CallerView() { wk::line_set_capture(nullptr); }
     CallerView(const CallerView &) = delete;
     CallerView &operator=(const CallerView &) = delete;
 
-    std::string text() const { return sent_; }
-    bool shows(const std::string &part) const { return sent_.find(part) != std::string::npos; }
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent_;
+    }
+    bool shows(const std::string &part) const { return text().find(part) != std::string::npos; }
 
 private:
+    mutable std::mutex mutex_;
     std::string sent_;
 };
 

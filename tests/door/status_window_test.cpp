@@ -9,6 +9,7 @@ namespace {
 
 using doortest::DoorSession;
 using doortest::screen_row;
+using doortest::type;
 
 class StatusWindow : public DoorSession {};
 
@@ -55,7 +56,10 @@ TEST_F(StatusWindow, MissingHelpFileIsReported)
     EXPECT_NE(screen_row(16).find("Sorry, error in help system."), std::string::npos);
 
     game.write("chooser.hlp", "How to choose a story\r\n");  // any letter case
+    type("Q");  // the caller leaves the help window
     door_key_hook(26);
+    EXPECT_TRUE(caller.shows("Quilmoot Help System"));
+    EXPECT_TRUE(caller.shows("How to choose a story"));
     EXPECT_EQ(screen_row(17).find("Sorry"), std::string::npos);
 }
 

@@ -4,25 +4,27 @@
  */
 #include "config.h"
 #include "door_session.h"
+#include "help.h"
+#include "hooks.h"
 #include "writing.h"
 
 namespace {
 
 using doortest::DoorSession;
-using doortest::escape_then;
 using doortest::type;
 
 constexpr int HOUR = 3600;
 
 class Writing : public DoorSession {
 protected:
-    // Ends the editor with Escape and a command letter, and waits for it.
+    // Runs the action; once the keys typed before it are taken, the editor
+    // is ended with a plain Escape and the menu's command letter.
     template <typename Action>
     void with_editor_ending(char letter, Action action)
     {
-        std::thread later = escape_then(letter);
+        typist.type({kittest::lone_escape(), kittest::keys(std::string(1, letter))});
         action();
-        later.join();
+        typist.join();
     }
 };
 
@@ -87,6 +89,29 @@ TEST_F(Writing, AnonymousEntryNamesNobody)
     EXPECT_EQ(added.find("\r\nEntry made \x88Nanonymously\x88O on \x88N"), 0u);
     EXPECT_EQ(added.find("Ada Writer"), std::string::npos);
     EXPECT_EQ(stored(1).lines, 4 + 4);
+}
+
+TEST_F(Writing, TabShowsTheStoryWhileWritingAndGoesBack)
+{
+    wk_control.key_hook = door_key_hook;
+    make_story(1, "The Cave");
+    const std::string before = game.read("STY1.DAT");
+    type("AQ");  // the story, read and left
+    type("N");   // not anonymous
+    type("Hello");
+    typist.type({kittest::keys_until_sent("\t", "(Q)uit"),  // the reader has the keys
+                 kittest::keys_until_sent("\t", "Enter Up to 50 Lines"),  // the editor again
+                 kittest::keys(" again"), kittest::lone_escape(), kittest::keys("S")});
+    add_entry();
+    typist.join();
+    wk_control.key_hook = nullptr;
+    // Read first, shown again by Tab, and put back when the editor closes.
+    EXPECT_EQ(typist.countSent("Once upon a time"), 3u);
+    const std::string added = game.read("STY1.DAT").substr(before.size());
+    EXPECT_NE(added.find(":\r\n\r\nHello again\r\n"), std::string::npos) << added;
+    EXPECT_EQ(added.find('\t'), std::string::npos);
+    EXPECT_EQ(added.find('Q'), std::string::npos);  // the reader's Q never reached the text
+    EXPECT_EQ(help_topic, HELP_NONE);
 }
 
 TEST_F(Writing, TitlesAreUniqueWithoutRegardToCase)
