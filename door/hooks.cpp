@@ -5,11 +5,14 @@
  */
 #include "hooks.h"
 
+#include <cstring>
+
 #include "help.h"
 #include "jambkit.h"
 #include "listwindow.h"
 #include "menu.h"
 #include "rip/rip.h"
+#include "writing.h"
 
 namespace {
 
@@ -28,6 +31,22 @@ struct ChatState {
     int row = 1;
     bool was_blanked = false;
 } chat;
+
+// The editor's Escape menu is on screen: the editor waits for its letter.
+// Repainting the editor would wipe the menu line while the editor still
+// waits, so Tab leaves the editor alone until the menu is answered.
+bool editor_menu_open()
+{
+    static const char MENU[] = "(C)ontinue, (A)bort, (S)ave, (R)edraw";
+    unsigned char cells[160];
+    if (!phys_gettext(1, EDITOR_MENU_ROW, 80, EDITOR_MENU_ROW, cells))
+        return false;
+    char row[81];
+    for (int i = 0; i < 80; ++i)
+        row[i] = static_cast<char>(cells[2 * i]);
+    row[80] = '\0';
+    return strstr(row, MENU) != nullptr;
+}
 
 // Tab in the editor: the caller scrolls the story, then comes back.
 void switch_to_reader()
@@ -50,7 +69,7 @@ unsigned char door_key_hook(unsigned char key)
         show_help();
         in_help = false;
     } else if (key == TAB && !in_help) {
-        if (help_topic == HELP_EDITOR && reader_window != 0) {
+        if (help_topic == HELP_EDITOR && reader_window != 0 && !editor_menu_open()) {
             switch_to_reader();
         } else if (help_topic == HELP_READER && switched_to_reader) {
             // "Q" leaves the reader and so goes back to the editor.
@@ -63,13 +82,15 @@ unsigned char door_key_hook(unsigned char key)
 
 void door_chat_start()
 {
-    chat.attribute = wk_get_attrib();
-    chat.column = wk_wherex();
-    chat.row = wk_wherey();
+    // A second start keeps the screen saved by the first, and with it the
+    // cursor and colour that belong to that screen.
     if (chat.saved != nullptr) {
         wk_printf("\n\r\aCan't save screen!  Buffer is in use!");
         return;
     }
+    chat.attribute = wk_get_attrib();
+    chat.column = wk_wherex();
+    chat.row = wk_wherey();
     rip_save_area(1, 1, 80, CHAT_LAST_ROW, &chat.saved);
     chat.was_blanked = wk_control.display_blanked != 0;
     if (chat.was_blanked)

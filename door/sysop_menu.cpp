@@ -122,11 +122,18 @@ void delete_story()
     const int n = choose_and_lock("^Yes, I'd like to delete this story!|^No, let's leave it for now!");
     if (n == NO_STORY)
         return;
+    open_index(n);
     char title[STORY_NAME_SIZE];
     copy_text(title, sizeof title, story_record(n).name);
-    open_index(n);
+    if (!story_record(n).in_use) {
+        // Deleted on another node since it was chosen: nothing to do.
+        unlock_file("INDEX");
+        unlock_story(n);
+        return;
+    }
     remove_story(n);
-    --story_index.count;
+    if (story_index.count > 0)
+        --story_index.count;
     save_index();
     unlock_file("INDEX");
     SendMessage(-1, wk_control.user_name, 0, 0, "The sysop has terminated the story, \"%s\".", title);
@@ -141,11 +148,19 @@ void rename_story()
     if (n == NO_STORY)
         return;
     char title[TITLE_LENGTH + 1];
-    if (!ask_new_title(title)) {
-        unlock_story(n);
-        return;
+    // The title is checked again under the INDEX lock: another node may
+    // have started a story of that name since it was asked for.
+    for (;;) {
+        if (!ask_new_title(title)) {
+            unlock_story(n);
+            return;
+        }
+        open_index(n);
+        if (!title_in_use(title))
+            break;
+        unlock_file("INDEX");
+        status_message("Sorry, we already have a story called \"%s\"!", title);
     }
-    open_index(n);
     char old_title[STORY_NAME_SIZE];
     copy_text(old_title, sizeof old_title, story_record(n).name);
     copy_text(story_record(n).name, sizeof story_record(n).name, title);

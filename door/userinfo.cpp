@@ -1,8 +1,8 @@
 /*
  * userinfo.cpp - the USERINFO.DAT cross-check at start-up and its
  * write-back at exit.  The file is used only when it belongs to this call:
- * a DOOR.SYS drop file was read, the file is fresh, and its name and time
- * left agree with the drop file's.
+ * a DOOR.SYS drop file was read, the file was written in the last two
+ * minutes, and its name and time left agree with the drop file's.
  */
 #include "userinfo.h"
 
@@ -84,11 +84,12 @@ bool read_text_file(const char *path, std::string *text)
     return true;
 }
 
-// Modification time minus now at most 120 seconds.
+// Written at most 120 seconds ago (a file dated later is taken as fresh:
+// the BBS's clock may run a little ahead).
 bool fresh_enough(const char *path)
 {
     struct stat st;
-    return stat(path, &st) == 0 && st.st_mtime - plat::calendar_now() <= FRESH_SECONDS;
+    return stat(path, &st) == 0 && plat::calendar_now() - st.st_mtime <= FRESH_SECONDS;
 }
 
 void userinfo_path(char *path, size_t size)

@@ -54,14 +54,16 @@ void input_masked(char *buffer, int length)
     wk_disp_str("\n\r");
 }
 
-// Removes story n again when it has no lines: a story started in this
-// action whose first entry was abandoned.
-void drop_story_without_lines(int n)
+// Removes a story started in this action whose first entry was abandoned,
+// and takes it off the story count again.
+void drop_new_story(int n)
 {
     open_index(n);
     const StoryRecord &story = story_record(n);
     if (story.in_use && story.lines == 0) {
         remove_story(n);
+        if (story_index.count > 0)
+            --story_index.count;
         save_index();
     }
     unlock_file("INDEX");
@@ -103,6 +105,14 @@ bool ask_new_title(char title[TITLE_LENGTH + 1])
     }
 }
 
+bool title_in_use(const char *title)
+{
+    for (const StoryRecord &story : story_index.stories)
+        if (story.in_use && strcasecmp(story.name, title) == 0)
+            return true;
+    return false;
+}
+
 void start_story()
 {
     if (!door_config.cfg_startstories) {
@@ -119,7 +129,17 @@ void start_story()
         return;
     choose_password(password);
 
-    open_index(NO_STORY);
+    // Another node may have taken the title since it was asked for: it is
+    // checked again under the INDEX lock, where no node can take it.
+    for (;;) {
+        open_index(NO_STORY);
+        if (!title_in_use(title))
+            break;
+        unlock_file("INDEX");
+        status_message("Sorry, we already have a story called \"%s\"!", title);
+        if (!ask_new_title(title))
+            return;
+    }
     const int n = new_story_number();
     if (n == NO_STORY) {
         unlock_file("INDEX");
@@ -144,7 +164,7 @@ void start_story()
     SendMessage(-1, wk_control.user_name, 0, 0, "%s is starting the story, \"%s\".",
                 wk_control.user_name, title);
     log_line("%s is creating story %d", wk_control.user_name, n);
-    write_entry(n);
+    write_entry(n, true);
     unlock_story(n);
 }
 
@@ -226,7 +246,7 @@ bool check_password(int n)
     return false;
 }
 
-void write_entry(int n)
+void write_entry(int n, bool first_entry)
 {
     bool anonymous = false;
     if (door_config.cfg_anonallowed)
@@ -237,8 +257,8 @@ void write_entry(int n)
     char saved;
     {
         HelpTopicScope topic(HELP_EDITOR);
-        saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu", 5,
-                                   1, 71, 11, 15, 1);
+        saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
+                                   EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {
         if (append_entry(buffer.get(), n, anonymous)) {
@@ -249,5 +269,6 @@ void write_entry(int n)
     } else if (wk_control.error != 0) {
         status_message("Editor routine failed.  Please notify sysop!");
     }
-    drop_story_without_lines(n);
+    if (first_entry)
+        drop_new_story(n);
 }

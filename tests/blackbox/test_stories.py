@@ -36,6 +36,19 @@ def story_record(door, n):
     return record[0], name, lines
 
 
+def add_stories(door, numbers):
+    """Index records "Tale <n>" of four lines, as another node would leave them."""
+    with open(door.path("STYINDEX.DAT"), "r+b") as f:
+        data = bytearray(f.read())
+        for n in numbers:
+            record = struct.pack("<B31s36s9shi", 1, b"Tale %d" % n, b"Someone Else", b"", 4,
+                                 int(time.time()))
+            data[2 + 83 * (n - 1):2 + 83 * n] = record
+        data[0:2] = struct.pack("<h", struct.unpack("<h", data[0:2])[0] + len(numbers))
+        f.seek(0)
+        f.write(data)
+
+
 def main():
     binary, source = arguments()
     checks = Checks("stories")
@@ -102,6 +115,22 @@ def main():
         checks.check(b"Entry made \x88Nanonymously\x88O on \x88N" in story, "the second header names nobody")
         checks.check(b"\n" not in story.replace(b"\r\n", b""), "every line ends in CR LF")
         checks.check(story_record(door, 1) == (1, "The Cave", 10), "the index counts 10 lines")
+
+        # Ten more stories make eleven: the chooser gets a second page that
+        # begins with the tenth story.
+        add_stories(door, range(2, 12))
+        enter(door, checks, "Cat Browser")
+        door.send("R")
+        checks.see(door, "Scroll Down", what="eleven stories give a Scroll Down item")
+        checks.check("Tale 11" not in door.screen_text(), "the first page holds ten stories")
+        door.send("+")
+        checks.see(door, "A = Tale 10 (*4 lines)", what="the next page begins with the tenth story")
+        checks.check("B = Tale 11 (*4 lines)" in door.screen_text() and "Scroll Up" in door.screen_text(),
+                     "the second page lists the eleventh story and Scroll Up")
+        door.send("Q")
+        checks.see(door, "Main Menu", timeout=3)
+        door.send("Q")
+        checks.check(door.exit_status(5) == 10, "the third caller leaves")
     finally:
         door.close()
     checks.finish()

@@ -29,11 +29,24 @@ try:
     checks.see(door, "Confirmation?")
     door.send("Y")
     checks.see(door, "Enter Story Name Now")
+    door.send("THE CAVE\r")
+    checks.see(door, 'Sorry, we already have a story called "THE CAVE"!',
+               what="its own title in other letter case is refused")
     door.send("The Deep Cave\r")
     time.sleep(0.3)
+    with open(door.path("cave.txt"), "wb") as f:
+        f.write(b"keep me")
     door.send("EA")
     checks.see(door, "File to Make (Enter aborts):")
     door.send("cave.txt\r")
+    checks.see(door, "Overwrite existing file?", what="an existing file is not replaced unasked")
+    door.send("N")
+    time.sleep(0.3)
+    checks.check(open(door.path("cave.txt"), "rb").read() == b"keep me", "No keeps the file")
+    checks.see(door, "File to Make (Enter aborts):", what="No asks for another name")
+    door.send("cave.txt\r")
+    checks.see(door, "Overwrite existing file?")
+    door.send("Y")
     checks.see(door, "Story exported successfully!", timeout=3)
     door.send("DA")
     checks.see(door, "Confirmation?")
@@ -49,6 +62,9 @@ try:
     checks.check(b"\x88" not in exported and b"Entry by Ann Writer, made on" in exported,
                  "the export has no colour codes")
     checks.check(not os.path.exists(door.path("STY1.DAT")), "the deleted story's file is gone")
+    with open(door.path("STYINDEX.DAT"), "rb") as f:
+        index = f.read()
+    checks.check(index[2] == 0 and index[0:2] == b"\0\0", "the number is free and the count is 0")
 finally:
     door.close()
 checks.finish()

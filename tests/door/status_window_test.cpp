@@ -56,11 +56,39 @@ TEST_F(StatusWindow, MissingHelpFileIsReported)
     EXPECT_NE(screen_row(16).find("Sorry, error in help system."), std::string::npos);
 
     game.write("chooser.hlp", "How to choose a story\r\n");  // any letter case
-    type("Q");  // the caller leaves the help window
+    wk_control.key_hook = door_key_hook;
+    type("\x1aQQ");  // Ctrl-Z inside the help window opens no second one
     door_key_hook(26);
-    EXPECT_TRUE(caller.shows("Quilmoot Help System"));
+    wk_control.key_hook = nullptr;
+    EXPECT_EQ(typist.countSent("Quilmoot Help System"), 1u);
     EXPECT_TRUE(caller.shows("How to choose a story"));
     EXPECT_EQ(screen_row(17).find("Sorry"), std::string::npos);
+}
+
+TEST_F(StatusWindow, ChatKeepsTheScreenAndASecondStartChangesNothing)
+{
+    wk_set_cursor(3, 7);
+    wk_disp_str("before chat");
+    wk_set_cursor(4, 9);
+    wk_set_attrib(0x1E);
+    door_chat_start();
+    EXPECT_EQ(screen_row(3), std::string(80, ' '));
+
+    wk_set_cursor(3, 1);
+    wk_disp_str("chat text");
+    door_chat_start();  // a second start without an end between
+    EXPECT_TRUE(caller.shows("Can't save screen!  Buffer is in use!"));
+    EXPECT_EQ(screen_row(3).substr(0, 9), "chat text");  // not cleared
+
+    door_chat_end();  // the first screen, cursor and colour come back
+    EXPECT_EQ(screen_row(3).substr(6, 11), "before chat");
+    EXPECT_EQ(wk_wherey(), 4);
+    EXPECT_EQ(wk_wherex(), 9);
+    EXPECT_EQ(wk_get_attrib(), 0x1E);
+
+    door_chat_end();  // nothing saved now
+    EXPECT_TRUE(caller.shows("Error:  unable to restore screen!"));
+    EXPECT_EQ(screen_row(3).substr(6, 11), "before chat");
 }
 
 TEST(HelpFiles, OneFilePerTopic)

@@ -1,6 +1,8 @@
 /*
  * userinfo_test.cpp - the USERINFO.DAT cross-check and its write-back.
  */
+#include <utime.h>
+
 #include "door_session.h"
 #include "hooks.h"
 #include "userinfo.h"
@@ -63,6 +65,24 @@ TEST_F(UserInfoFile, FilesThatDoNotBelongToThisCallAreLeftAlone)
         EXPECT_FALSE(user_info.loaded) << c.what;
         write_userinfo();
         EXPECT_EQ(game.read("USERINFO.DAT"), c.text) << c.what;
+    }
+}
+
+TEST_F(UserInfoFile, OnlyAFileWrittenForThisCall)
+{
+    const std::string text = eighteen_lines("Ada Writer", 45);
+    game.write("USERINFO.DAT", text);
+    const std::string path = game.path("USERINFO.DAT");
+    struct Case {
+        int age;  // seconds before now
+        bool used;
+    };
+    for (const Case c : {Case{600, false}, Case{121, false}, Case{120, true}, Case{-30, true}}) {
+        const time_t when = plat::calendar_now() - c.age;
+        const struct utimbuf times = {when, when};
+        ASSERT_EQ(utime(path.c_str(), &times), 0);
+        check_userinfo();
+        EXPECT_EQ(user_info.loaded, c.used) << c.age;
     }
 }
 

@@ -2,6 +2,8 @@
  * writing_test.cpp - starting stories, adding entries and story passwords,
  * driven by the caller's keys.
  */
+#include <functional>
+
 #include "config.h"
 #include "door_session.h"
 #include "help.h"
@@ -60,21 +62,60 @@ TEST_F(Writing, AbortingTheFirstEntryLeavesNoStory)
     EXPECT_EQ(story.in_use, 0);
     EXPECT_EQ(story.name[0], '\0');
     EXPECT_FALSE(game.exists("STY1.DAT"));
+    EXPECT_EQ(story_index.count, 0);  // the story count is back where it was
     EXPECT_EQ(new_story_number(), 1);
 }
 
 TEST_F(Writing, AbortingWhileAddingChangesNothing)
 {
-    make_story(1, "The Cave");
-    const std::string index_before = game.read("STYINDEX.DAT");
-    const std::string story_before = game.read("STY1.DAT");
-    type("A");  // the story
-    type("Q");  // leave the reader
-    type("N");  // not anonymous
-    with_editor_ending('A', add_entry);
-    EXPECT_EQ(game.read("STYINDEX.DAT"), index_before);
-    EXPECT_EQ(game.read("STY1.DAT"), story_before);
-    EXPECT_FALSE(game.exists("STY1.L1"));  // the story lock is released
+    // Also a story whose record counts no lines (a damaged index): only a
+    // story started in the same action is removed on abort.
+    for (const bool counted : {true, false}) {
+        make_story(1, "The Cave");
+        if (!counted) {
+            ASSERT_EQ(lock_file("INDEX", true), 0);
+            ASSERT_TRUE(load_index());
+            story_record(1).lines = 0;
+            ASSERT_TRUE(save_index());
+            unlock_file("INDEX");
+        }
+        const std::string index_before = game.read("STYINDEX.DAT");
+        const std::string story_before = game.read("STY1.DAT");
+        type("A");  // the story
+        type("Q");  // leave the reader
+        type("N");  // not anonymous
+        with_editor_ending('A', add_entry);
+        EXPECT_EQ(game.read("STYINDEX.DAT"), index_before) << counted;
+        EXPECT_EQ(game.read("STY1.DAT"), story_before) << counted;
+        EXPECT_FALSE(game.exists("STY1.L1"));  // the story lock is released
+    }
+}
+
+TEST_F(Writing, TitleTakenMeanwhileIsAskedAgain)
+{
+    // Another node starts "The Cave" while this caller answers the
+    // password question, after the title was checked.
+    static std::function<void()> other_node;
+    other_node = [this] { make_story(1, "The Cave", nullptr); };
+    wk_control.key_hook = [](unsigned char key) -> unsigned char {
+        if (key == 'N' && other_node) {
+            other_node();
+            other_node = nullptr;
+        }
+        return 0;
+    };
+    type("The Cave\r");  // free when asked
+    type("N");           // no password; the other node takes the title now
+    type("The Hill\r");  // asked again
+    type("N");           // not anonymous
+    type("Up the hill\r");
+    with_editor_ending('S', start_story);
+    wk_control.key_hook = nullptr;
+    EXPECT_TRUE(caller.shows("Sorry, we already have a story called \"The Cave\"!"));
+    EXPECT_STREQ(stored(1).author, "Bo Other");
+    EXPECT_STREQ(stored(2).name, "The Hill");
+    EXPECT_EQ(stored(2).lines, 4);
+    EXPECT_EQ(story_index.count, 2);
 }
 
 TEST_F(Writing, AnonymousEntryNamesNobody)
@@ -101,7 +142,11 @@ TEST_F(Writing, TabShowsTheStoryWhileWritingAndGoesBack)
     type("Hello");
     typist.type({kittest::keys_until_sent("\t", "(Q)uit"),  // the reader has the keys
                  kittest::keys_until_sent("\t", "Enter Up to 50 Lines"),  // the editor again
-                 kittest::keys(" again"), kittest::lone_escape(), kittest::keys("S")});
+                 kittest::keys(" again"), kittest::lone_escape(),
+                 // While the editor's menu waits for its letter, Tab does not
+                 // switch (the repaint would wipe the menu line); Q is no
+                 // menu letter either.
+                 kittest::keys("\t"), kittest::keys("Q"), kittest::keys("S")});
     add_entry();
     typist.join();
     wk_control.key_hook = nullptr;
