@@ -126,7 +126,7 @@ void fill_before_init()
     c.input_buffer_size = 2048;
     c.video_save_hook = rip_save_area;
     c.video_restore_hook = rip_restore_area;
-    c.inactivity = static_cast<int16_t>(door_config.cfg_timeout);
+    c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
 
 // The log is STRY<node>.LOG in the game directory.  logfile_name holds 79
@@ -156,7 +156,7 @@ void fill_after_init()
     c.colour_delimiter = 0x87;
     c.attrib_prefix_char = 0x88;
     c.colour_continue_prompt = 14;
-    c.inactivity = c.baud != 0 ? static_cast<int16_t>(door_config.cfg_timeout) : 0;
+    c.inactivity = c.baud != 0 ? inactivity_limit(door_config.cfg_timeout) : 0;
     saved_screen_length = c.user_screen_length;
     c.user_screen_length = 23;
     c.user_page_pausing = 1;
@@ -322,8 +322,12 @@ void multinode_notice()
 
 void door_join()
 {
-    if (wk_send_file(game_path("QUILMOOT")) == 1)
+    // The title is cleared away after its key, so that the documentation
+    // window of a new player does not open over the rest of the art.
+    if (wk_send_file(game_path("QUILMOOT")) == 1) {
         wk_get_key(1);
+        wk_clr_scr();
+    }
     release_node_locks();
     SendMessage(-2, wk_control.user_name, 0, 0, "%s has entered the door on node %d.",
                 wk_control.user_name, wk_control.node);
@@ -370,6 +374,13 @@ NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key)
     return NameKey::taken;
 }
 
+int16_t inactivity_limit(int32_t timeout)
+{
+    if (timeout < 0)
+        return 0;
+    return static_cast<int16_t>(timeout > INT16_MAX ? INT16_MAX : timeout);
+}
+
 long days_since(time_t last_on, time_t now)
 {
     return static_cast<long>(now / SECONDS_PER_DAY) - static_cast<long>(last_on / SECONDS_PER_DAY);
@@ -388,7 +399,7 @@ void door_before_exit()
 int door_main(int argc, char **argv)
 {
     parse_command_line(argc, argv);
-    wk_control.inactivity = static_cast<int16_t>(door_config.cfg_timeout);
+    wk_control.inactivity = inactivity_limit(door_config.cfg_timeout);
     if (local_mode)
         local_login();
     fill_before_init();

@@ -189,4 +189,15 @@ TEST(Welcome, DaysCountByDayNumberNotByHours)
     EXPECT_EQ(days_since(midnight, midnight + 31 * 86400), 31);
 }
 
+TEST(Timeout, InactivityLimitFitsTheKitsSixteenBits)
+{
+    struct {
+        int32_t timeout;
+        int16_t limit;
+    } const cases[] = {{300, 300}, {0, 0}, {32767, 32767}, {32768, 32767},
+                       {100000, 32767}, {-5, 0}, {INT32_MIN, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(inactivity_limit(c.timeout), c.limit) << c.timeout;
+}
+
 }  // namespace
