@@ -26,4 +26,9 @@ int16_t inactivity_limit(int32_t timeout);
 // "today" (0), "yesterday" (1) or "%d days".
 long days_since(time_t last_on, time_t now);
 
+// The control record's fields that the door sets before wk_init, and those
+// it sets after it (the log, hooks, texts and keys), in their order.
+void fill_before_init();
+void fill_after_init();
+
 #endif
