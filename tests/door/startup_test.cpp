@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,38 @@ TEST_F(ControlRecord, ExitHookPutsBackWhatTheKitReadAndFreesThisNodesLocks)
     for (const char *name : {"USERS.L1", "INDEX.L1", "STY4.L1"})
         EXPECT_FALSE(game.exists(name)) << name;
     EXPECT_TRUE(game.exists("STY9.L2"));  // another node's lock stays
+}
+
+TEST_F(ControlRecord, HelpersGamePathLogLineAndPressAKey)
+{
+    EXPECT_EQ(std::string(game_path("USERS.IDX")), game.path("USERS.IDX"));
+    const std::string saved_dir = game_dir;
+    game_dir[0] = '\0';
+    EXPECT_STREQ(game_path("USERS.IDX"), "USERS.IDX");
+    snprintf(game_dir, sizeof game_dir, "%s", saved_dir.c_str());
+
+    // A log line is cut to 127 characters.
+    snprintf(wk_control.logfile_name, sizeof wk_control.logfile_name, "%s",
+             game.path("STRY1.LOG").c_str());
+    log_line("%s!", std::string(200, 'x').c_str());
+    const std::string log = game.read("STRY1.LOG");
+    EXPECT_NE(log.find("  " + std::string(127, 'x') + "\r\n"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(128, 'x')), std::string::npos);
+
+    // The key prompt is yellow on the current background, passes over
+    // Ctrl-S and Ctrl-Q, and puts the attribute back.
+    wk_control.user_ansi = 1;
+    wk_control.user_avatar = 0;
+    wk_set_attrib(0x17);
+    doortest::CallerView view;
+    for (char key : {'\x13', '\x11', 'x'})
+        wk_stuff_keyboard(key);
+    press_a_key();
+    // Bright yellow over the blue that stays from 0x17.
+    EXPECT_TRUE(std::regex_search(view.text(), std::regex("\x1b\\[([0-9;]*;)?1;33(;44)?m< Press a Key >")))
+        << view.text();
+    EXPECT_EQ(wk_keys_in_buffer(), 0);
+    EXPECT_EQ(wk_get_attrib(), 0x17);
 }
 
 }  // namespace
