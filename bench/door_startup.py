@@ -7,7 +7,8 @@ Runs the real program in a pseudo-terminal on a scratch copy of demo/ (the
 black-box harness does the terminal work) and reports:
   - the time from the process start to the name prompt, and from Enter to
     the title screen (goal: under 20 ms together; the door's own waits,
-    such as its key prompts, are not part of it);
+    such as its key prompts and the console's 100 ms refresh, are not part
+    of it), with the CPU time the door spent up to the title screen;
   - the peak resident memory (VmHWM) while the door waits;
   - the CPU used while the door waits at its menu for the idle period
     (goal: under 0.05 % of one core).
@@ -32,6 +33,15 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     ticks = os.sysconf("SC_CLK_TCK")
     return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+
+
+def cpu_ms_all_threads(pid):
+    """Time on a CPU so far, in ms, summed over the live threads (ns clock)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            total += int(f.read().split()[0])
+    return total / 1e6
 
 
 def peak_kib(pid):
@@ -70,7 +80,12 @@ def main():
         to_title, seen = timed_wait(door, [TITLE_TEXT] + list(WAITING_TEXTS))
         print("start to name prompt:      %7.1f ms" % (to_prompt * 1000))
         if seen == TITLE_TEXT:
-            print("Enter to title screen:     %7.1f ms" % (to_title * 1000))
+            # The console shows a change at once after a quiet spell and
+            # later ones on its 100 ms refresh, so the wall time holds up to
+            # 100 ms of that cadence; the CPU time is the door's own work.
+            print("Enter to title screen:     %7.1f ms  (wall, with the console's 100 ms refresh)"
+                  % (to_title * 1000))
+            print("CPU from start to title:   %7.1f ms  (all threads)" % cpu_ms_all_threads(door.pid))
             door.send(" ")
         elif seen:
             print("Enter to first screen:     %7.1f ms  (no title screen sent; first text %r)"

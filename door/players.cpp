@@ -251,6 +251,9 @@ int read_player(int slot, PlayerRecord *record)
     UsersLock lock;
     if (!lock.held() || !read_slot(slot, *record))
         return 0;
+    // The record is written back at its own slot field; a damaged field
+    // must not send it over another player's record.
+    record->slot = static_cast<int16_t>(slot);
     return record->in_use;
 }
 

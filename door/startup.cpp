@@ -116,61 +116,6 @@ void local_login()
     fill_local_session();
 }
 
-// --- the control record around wk_init -------------------------------
-
-void fill_before_init()
-{
-    wk_control_t &c = wk_control;
-    copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
-    c.no_blanking = 1;
-    c.input_buffer_size = 2048;
-    c.video_save_hook = rip_save_area;
-    c.video_restore_hook = rip_restore_area;
-    c.inactivity = static_cast<int16_t>(door_config.cfg_timeout);
-}
-
-// The log is STRY<node>.LOG in the game directory.  logfile_name holds 79
-// characters; a longer path would be cut into the name of some other file,
-// so the door then keeps no log rather than write to the wrong place.
-void open_log()
-{
-    char name[32];
-    snprintf(name, sizeof name, "STRY%d.LOG", wk_control.node);
-    const char *path = game_path(name);
-    if (strlen(path) >= sizeof wk_control.logfile_name) {
-        wk_control.disable_logging = 1;
-        console_write(7, "\n\rWarning:  the log file's path is too long; logging is off.");
-    } else {
-        copy_text(wk_control.logfile_name, sizeof wk_control.logfile_name, path);
-    }
-    wk_log_open();
-    wk_control.force_clear = 1;
-}
-
-void fill_after_init()
-{
-    wk_control_t &c = wk_control;
-    open_log();
-    c.chat_start_hook = door_chat_start;
-    c.chat_end_hook = door_chat_end;
-    c.colour_delimiter = 0x87;
-    c.attrib_prefix_char = 0x88;
-    c.colour_continue_prompt = 14;
-    c.inactivity = c.baud != 0 ? static_cast<int16_t>(door_config.cfg_timeout) : 0;
-    saved_screen_length = c.user_screen_length;
-    c.user_screen_length = 23;
-    c.user_page_pausing = 1;
-    c.clear_on_exit = 1;
-    c.txt_banner = banner;
-    c.txt_continue = continue_prompt;
-    c.continue_yes = 'c';
-    c.continue_no = 's';
-    c.continue_nonstop = 'n';
-    c.before_exit_hook = door_before_exit;
-    c.key_less_time = KEY_F8;
-    c.key_more_time = KEY_F7;
-}
-
 // --- the caller's terminal --------------------------------------------
 
 [[noreturn]] void refuse_terminal()
@@ -240,8 +185,6 @@ void start_after_init()
         end_door(0);
     }
     fill_after_init();
-    wk_control.key_hook = door_key_hook;
-    wk_control.key_hook_reentrant = 0;
 }
 
 // --- joining the game -----------------------------------------------
@@ -322,8 +265,12 @@ void multinode_notice()
 
 void door_join()
 {
-    if (wk_send_file(game_path("QUILMOOT")) == 1)
+    // The title is cleared away after its key, so that the documentation
+    // window of a new player does not open over the rest of the art.
+    if (wk_send_file(game_path("QUILMOOT")) == 1) {
         wk_get_key(1);
+        wk_clr_scr();
+    }
     release_node_locks();
     SendMessage(-2, wk_control.user_name, 0, 0, "%s has entered the door on node %d.",
                 wk_control.user_name, wk_control.node);
@@ -350,6 +297,63 @@ void show_rules()
 
 }  // namespace
 
+// --- the control record around wk_init -------------------------------
+
+void fill_before_init()
+{
+    wk_control_t &c = wk_control;
+    copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
+    c.no_blanking = 1;
+    c.input_buffer_size = 2048;
+    c.video_save_hook = rip_save_area;
+    c.video_restore_hook = rip_restore_area;
+    c.inactivity = inactivity_limit(door_config.cfg_timeout);
+}
+
+// The log is STRY<node>.LOG in the game directory.  logfile_name holds 79
+// characters; a longer path would be cut into the name of some other file,
+// so the door then keeps no log rather than write to the wrong place.
+static void open_log()
+{
+    char name[32];
+    snprintf(name, sizeof name, "STRY%d.LOG", wk_control.node);
+    const char *path = game_path(name);
+    if (strlen(path) >= sizeof wk_control.logfile_name) {
+        wk_control.disable_logging = 1;
+        console_write(7, "\n\rWarning:  the log file's path is too long; logging is off.");
+    } else {
+        copy_text(wk_control.logfile_name, sizeof wk_control.logfile_name, path);
+    }
+    wk_log_open();
+    wk_control.force_clear = 1;
+}
+
+void fill_after_init()
+{
+    wk_control_t &c = wk_control;
+    open_log();
+    c.chat_start_hook = door_chat_start;
+    c.chat_end_hook = door_chat_end;
+    c.colour_delimiter = 0x87;
+    c.attrib_prefix_char = 0x88;
+    c.colour_continue_prompt = 14;
+    c.inactivity = c.baud != 0 ? inactivity_limit(door_config.cfg_timeout) : 0;
+    saved_screen_length = c.user_screen_length;
+    c.user_screen_length = 23;
+    c.user_page_pausing = 1;
+    c.clear_on_exit = 1;
+    c.txt_banner = banner;
+    c.txt_continue = continue_prompt;
+    c.continue_yes = 'c';
+    c.continue_no = 's';
+    c.continue_nonstop = 'n';
+    c.before_exit_hook = door_before_exit;
+    c.key_less_time = KEY_F8;
+    c.key_more_time = KEY_F7;
+    c.key_hook = door_key_hook;
+    c.key_hook_reentrant = 0;
+}
+
 NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key)
 {
     const size_t length = strlen(name);
@@ -370,6 +374,13 @@ NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key)
     return NameKey::taken;
 }
 
+int16_t inactivity_limit(int32_t timeout)
+{
+    if (timeout < 0)
+        return 0;
+    return static_cast<int16_t>(timeout > INT16_MAX ? INT16_MAX : timeout);
+}
+
 long days_since(time_t last_on, time_t now)
 {
     return static_cast<long>(now / SECONDS_PER_DAY) - static_cast<long>(last_on / SECONDS_PER_DAY);
@@ -388,7 +399,7 @@ void door_before_exit()
 int door_main(int argc, char **argv)
 {
     parse_command_line(argc, argv);
-    wk_control.inactivity = static_cast<int16_t>(door_config.cfg_timeout);
+    wk_control.inactivity = inactivity_limit(door_config.cfg_timeout);
     if (local_mode)
         local_login();
     fill_before_init();

@@ -17,8 +17,18 @@ enum class NameKey { taken, removed, ignored, done };
 // Backspace (8 or 127) removes the last character; Enter (13 or 10) ends.
 NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key);
 
+// The kit's 16-bit inactivity limit for a TIMEOUT in seconds: a negative
+// value means no limit and a larger one is held at 32767 seconds, so that
+// no TIMEOUT wraps round to a limit that ends the call at once.
+int16_t inactivity_limit(int32_t timeout);
+
 // Whole days between two calendar times, by day number: the welcome's
 // "today" (0), "yesterday" (1) or "%d days".
 long days_since(time_t last_on, time_t now);
+
+// The control record's fields that the door sets before wk_init, and those
+// it sets after it (the log, hooks, texts and keys), in their order.
+void fill_before_init();
+void fill_after_init();
 
 #endif

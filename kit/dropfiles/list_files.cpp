@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/kit_state.h"
+#include "core/subsystems.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/log.h"
@@ -183,6 +184,8 @@ private:
             clear_input();
             wk_get_key(1);
         } else if (key == 's' && WK_CONTROL.list_abort_keys) {
+            if (WK_CONTROL.baud != 0)
+                com_purge_output();  // the rest of the listing is no longer wanted
             clear_input();
             return false;
         }

@@ -32,6 +32,20 @@ try:
     status = door.exit_status(6)
     checks.check(status == 255, "renamed program: exit status 255 (got %r)" % status)
     checks.check(time.monotonic() - door.started >= 2.5, "after a 3-second pause")
+
+    # A game directory of more than 100 characters is refused.
+    deep = os.path.join(door.dir, "d" * (101 - len(door.dir)))
+    os.mkdir(deep)
+    shutil.copy(door.program, os.path.join(deep, "quilmoot"))
+    door.start(["-local"], program=os.path.join(deep, "quilmoot"))
+    checks.see(door, "Warning:  you specified the following path for game data:")
+    checks.see(door, "This path is longer than this program can handle.", timeout=1)
+    # The path is wider than the screen: read it across the wrapped rows.
+    checks.check(deep + "/" in "".join(door.screen.display), "the path is shown")
+    checks.see(door, "you find these instructions confusing.", timeout=1)
+    status = door.exit_status(6)
+    checks.check(status == 255, "too long a game directory: exit status 255 (got %r)" % status)
+    checks.check(time.monotonic() - door.started >= 2.5, "after a 3-second pause")
 finally:
     door.close()
 checks.finish()

@@ -269,6 +269,28 @@ TEST_F(DamagedDatabase, UnterminatedNameIsCutToItsField)
     EXPECT_EQ(std::string(read.name), std::string(35, 'N'));
 }
 
+TEST_F(DamagedDatabase, WrongSlotFieldNeverOverwritesAnotherPlayer)
+{
+    // Slot 1's record claims to be slot 0: written back after a visit, it
+    // must land in its own place and leave Ann's record as it was.
+    PlayerRecord ann = player("Ann", 0, 1000);
+    PlayerRecord bob = player("Bob", 0, 2000);
+    game.write("USERS.IDX", database(2, {ann, bob}));
+    PlayerRecord read{};
+    ASSERT_EQ(read_player(1, &read), 1);
+    EXPECT_EQ(read.slot, 1);
+    read.last_on = 3000;
+    ASSERT_TRUE(write_player(&read));
+    PlayerRecord first{};
+    ASSERT_EQ(read_player(0, &first), 1);
+    EXPECT_STREQ(first.name, "Ann");
+    EXPECT_EQ(first.last_on, 1000);
+    PlayerRecord second{};
+    ASSERT_EQ(read_player(1, &second), 1);
+    EXPECT_STREQ(second.name, "Bob");
+    EXPECT_EQ(second.last_on, 3000);
+}
+
 TEST_F(DamagedDatabase, LockHeldElsewhereEndsTheSessionAfterTheWait)
 {
     game.write("USERS.L2", "FILE IN USE");

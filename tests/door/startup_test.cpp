@@ -1,13 +1,20 @@
 /*
  * startup_test.cpp - the door's command line, the game directory taken
- * from the program path, and the local login's name field.
+ * from the program path, the local login's name field, the control
+ * record's fields around wk_init and the exit hook.
  */
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "config.h"
+#include "game_dir_fixture.h"
+#include "hooks.h"
+#include "locks.h"
+#include "rip/rip.h"
 #include "startup.h"
 
 namespace {
@@ -187,6 +194,123 @@ TEST(Welcome, DaysCountByDayNumberNotByHours)
     EXPECT_EQ(days_since(midnight - 1, midnight), 1);
     EXPECT_EQ(days_since(midnight + 86399, midnight + 86400), 1);
     EXPECT_EQ(days_since(midnight, midnight + 31 * 86400), 31);
+}
+
+TEST(Timeout, InactivityLimitFitsTheKitsSixteenBits)
+{
+    struct {
+        int32_t timeout;
+        int16_t limit;
+    } const cases[] = {{300, 300}, {0, 0}, {32767, 32767}, {32768, 32767},
+                       {100000, 32767}, {-5, 0}, {INT32_MIN, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(inactivity_limit(c.timeout), c.limit) << c.timeout;
+}
+
+class ControlRecord : public doortest::GameDirTest {};
+
+TEST_F(ControlRecord, FieldsBeforeAndAfterTheKitStarts)
+{
+    door_config.cfg_timeout = 120;
+    fill_before_init();
+    const wk_control_t &c = wk_control;
+    EXPECT_STREQ(c.program_name, "Quilmoot");
+    EXPECT_EQ(c.no_blanking, 1);
+    EXPECT_EQ(c.input_buffer_size, 2048u);
+    EXPECT_EQ(c.video_save_hook, &rip_save_area);
+    EXPECT_EQ(c.video_restore_hook, &rip_restore_area);
+    EXPECT_EQ(c.inactivity, 120);
+
+    wk_control.user_screen_length = 40;
+    fill_after_init();  // a remote caller (the fixture's 38400 bps)
+    EXPECT_EQ(std::string(c.logfile_name), game.path("STRY1.LOG"));
+    EXPECT_NE(game.read("STRY1.LOG").find("Ada Writer entering door"), std::string::npos);
+    EXPECT_EQ(c.force_clear, 1);
+    EXPECT_EQ(c.chat_start_hook, &door_chat_start);
+    EXPECT_EQ(c.chat_end_hook, &door_chat_end);
+    EXPECT_EQ(c.colour_delimiter, 0x87);
+    EXPECT_EQ(c.attrib_prefix_char, 0x88);
+    EXPECT_EQ(c.colour_continue_prompt, 14);
+    EXPECT_EQ(c.inactivity, 120);
+    EXPECT_EQ(saved_screen_length, 40);
+    EXPECT_EQ(c.user_screen_length, 23);
+    EXPECT_EQ(c.user_page_pausing, 1);
+    EXPECT_EQ(c.clear_on_exit, 1);
+    ASSERT_NE(c.txt_banner, nullptr);
+    const std::string banner = c.txt_banner;
+    EXPECT_EQ(banner.size(), 79u);
+    EXPECT_NE(banner.find("QuilMoot"), std::string::npos);
+    EXPECT_NE(banner.find("1.00"), std::string::npos);
+    EXPECT_STREQ(c.txt_continue, "Pause - (C)ontinue, (S)top, (N)onstop");
+    EXPECT_EQ(c.continue_yes, 'c');
+    EXPECT_EQ(c.continue_no, 's');
+    EXPECT_EQ(c.continue_nonstop, 'n');
+    EXPECT_EQ(c.before_exit_hook, &door_before_exit);
+    EXPECT_EQ(c.key_less_time, 0x4200u);
+    EXPECT_EQ(c.key_more_time, 0x4100u);
+    EXPECT_EQ(c.key_hook, &door_key_hook);
+    EXPECT_EQ(c.key_hook_reentrant, 0);
+
+    // A local run has no inactivity limit, whatever TIMEOUT says.
+    wk_control.baud = 0;
+    fill_after_init();
+    EXPECT_EQ(c.inactivity, 0);
+}
+
+TEST_F(ControlRecord, ExitHookPutsBackWhatTheKitReadAndFreesThisNodesLocks)
+{
+    saved_ansi = 0;
+    saved_avatar = 1;
+    saved_rip = 0;
+    saved_screen_length = 40;
+    wk_control.user_ansi = 1;  // as the terminal check left it
+    wk_control.user_avatar = 0;
+    wk_control.user_rip = 1;
+    wk_control.user_screen_length = 23;
+    ASSERT_EQ(lock_file("USERS", false), LOCK_TAKEN);
+    ASSERT_EQ(lock_file("INDEX", false), LOCK_TAKEN);
+    ASSERT_EQ(lock_file("STY4", false), LOCK_TAKEN);
+    game.write("STY9.L2", "FILE IN USE");
+    door_before_exit();
+    EXPECT_EQ(wk_control.user_ansi, 0);
+    EXPECT_EQ(wk_control.user_avatar, 1);
+    EXPECT_EQ(wk_control.user_rip, 0);
+    EXPECT_EQ(wk_control.user_screen_length, 40);
+    for (const char *name : {"USERS.L1", "INDEX.L1", "STY4.L1"})
+        EXPECT_FALSE(game.exists(name)) << name;
+    EXPECT_TRUE(game.exists("STY9.L2"));  // another node's lock stays
+}
+
+TEST_F(ControlRecord, HelpersGamePathLogLineAndPressAKey)
+{
+    EXPECT_EQ(std::string(game_path("USERS.IDX")), game.path("USERS.IDX"));
+    const std::string saved_dir = game_dir;
+    game_dir[0] = '\0';
+    EXPECT_STREQ(game_path("USERS.IDX"), "USERS.IDX");
+    snprintf(game_dir, sizeof game_dir, "%s", saved_dir.c_str());
+
+    // A log line is cut to 127 characters.
+    snprintf(wk_control.logfile_name, sizeof wk_control.logfile_name, "%s",
+             game.path("STRY1.LOG").c_str());
+    log_line("%s!", std::string(200, 'x').c_str());
+    const std::string log = game.read("STRY1.LOG");
+    EXPECT_NE(log.find("  " + std::string(127, 'x') + "\r\n"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(128, 'x')), std::string::npos);
+
+    // The key prompt is yellow on the current background, passes over
+    // Ctrl-S and Ctrl-Q, and puts the attribute back.
+    wk_control.user_ansi = 1;
+    wk_control.user_avatar = 0;
+    wk_set_attrib(0x17);
+    doortest::CallerView view;
+    for (char key : {'\x13', '\x11', 'x'})
+        wk_stuff_keyboard(key);
+    press_a_key();
+    // Bright yellow over the blue that stays from 0x17.
+    EXPECT_TRUE(std::regex_search(view.text(), std::regex("\x1b\\[([0-9;]*;)?1;33(;44)?m< Press a Key >")))
+        << view.text();
+    EXPECT_EQ(wk_keys_in_buffer(), 0);
+    EXPECT_EQ(wk_get_attrib(), 0x17);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "comm/line_out.h"
+#include "core/kit_state.h"
 #include "jambkit.h"
 #include "support/kit_test.h"
 
@@ -108,6 +109,28 @@ TEST_F(ListFiles, FullPagePromptsAndTheCallerMayStopOrGoNonstop)
     ASSERT_EQ(wk_list_files(dir_.c_str()), 1);
     EXPECT_EQ(seen(), " one\n\r two\n\r" + prompt + erase +
                           " three\n\r four\n\r five\n\r six\n\r seven\n\r");
+}
+
+TEST_F(ListFiles, StopKeyDuringTheListingEndsItAndDropsTypedKeys)
+{
+    write("FILES.BBS", " one\n two\n three\n");
+    // The caller presses S (and types ahead) while the first line goes out.
+    wk::line_set_capture([this](const char *b, size_t n) {
+        sent_.append(b, n);
+        if (sent_.find(" one") != std::string::npos && sent_.find(" two") == std::string::npos) {
+            wk_stuff_keyboard('x');
+            wk::pause_stop_key = 's';
+        }
+    });
+    ASSERT_EQ(wk_list_files(dir_.c_str()), 1);
+    EXPECT_EQ(seen(), " one\n\r");
+    EXPECT_EQ(wk_keys_in_buffer(), 0);
+
+    // Without the stop keys switched on, S does not stop a listing.
+    sent_.clear();
+    wk_control.list_abort_keys = 0;
+    ASSERT_EQ(wk_list_files(dir_.c_str()), 1);
+    EXPECT_EQ(seen(), " one\n\r two\n\r three\n\r");
 }
 
 }  // namespace
