@@ -8,7 +8,7 @@ cmake --build "$top/build" -j "$(nproc)" --target quilmoot
 # scratch game directory made from the demo files.
 game="${QUILMOOT_GAME_DIR:-$top/build/demo-game}"
 mkdir -p "$game"
-cp -n "$top"/demo/* "$game"/ 2>/dev/null || true
+cp "$top"/demo/* "$game"/
 cp "$top/build/quilmoot" "$game/quilmoot"
 cd "$game"
 exec ./quilmoot -local "$@"
