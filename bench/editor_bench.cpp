@@ -16,6 +16,7 @@
 
 #include "comm/line_out.h"
 #include "core/subsystems.h"
+#include "bench_session.h"
 #include "jambkit.h"
 
 namespace {
@@ -28,20 +29,11 @@ std::string sent;
 
 void start_session_once()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    wk_control.force_local = 1;
-    wk_init();
-    wk_control.no_exit = 1;
-    wk_control.baud = 38400;  // a remote caller, so the line path runs too
-    wk_control.user_ansi = 1;
-    wk::line_set_capture([](const char *b, size_t n) {
+    bench::start_session_once([](const char *b, size_t n) {
         std::lock_guard<std::mutex> lock(sent_mutex);
         sent.append(b, n);
     });
-    atexit([] { wk_exit(0, 0); });
+    wk_control.user_ansi = 1;
 }
 
 size_t menus_sent()

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "comm/line_out.h"
+#include "bench_session.h"
 #include "jambkit.h"
 
 namespace {
@@ -15,16 +16,7 @@ size_t bytes_sent = 0;
 
 void start_session_once()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    wk_control.force_local = 1;
-    wk_init();
-    wk_control.no_exit = 1;
-    wk_control.baud = 38400;  // a remote caller, so the line path runs too
-    wk::line_set_capture([](const char *, size_t n) { bytes_sent += n; });
-    atexit([] { wk_exit(0, 0); });  // ends the kit threads before the process
+    bench::start_session_once([](const char *, size_t n) { bytes_sent += n; });
 }
 
 void BM_PrintfPlainLine(benchmark::State &state)
