@@ -34,8 +34,9 @@ SessionMarks marks;
 
 void copy_text(char *dest, size_t size, const char *src)
 {
-    strncpy(dest, src, size - 1);
-    dest[size - 1] = '\0';
+    const size_t length = strnlen(src, size - 1);
+    memcpy(dest, src, length);
+    dest[length] = '\0';
 }
 
 void make_events()

@@ -84,9 +84,9 @@ std::string caller_text()
     const wk_control_t &c = WK_CONTROL;
     char text[160];
     if (c.baud == 0)
-        snprintf(text, sizeof text, "(Local) %s - %s", c.user_name, c.user_location);
+        snprintf(text, sizeof text, "(Local) %.35s - %.25s", c.user_name, c.user_location);
     else
-        snprintf(text, sizeof text, "(%ld) %s - %s", static_cast<long>(c.baud), c.user_name,
+        snprintf(text, sizeof text, "(%ld) %.35s - %.25s", static_cast<long>(c.baud), c.user_name,
                  c.user_location);
     std::string caller(text, strnlen(text, CALLER_TEXT_LENGTH));
     for (char &ch : caller)
