@@ -2,7 +2,8 @@
 // the two twins MAIN.ANS and MAIN.AVT draw the same 80 x 25 image.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include "support/kit_test.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -22,18 +23,6 @@ std::string read_file(const std::string &path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *entry = readdir(d))
-            if (entry->d_name[0] != '.')
-                names.push_back(dir + "/" + entry->d_name);
-        closedir(d);
-    }
-    return names;
 }
 
 bool refdata_present()
@@ -61,7 +50,7 @@ TEST(RealScreens, EveryFileIsInterpretedAndPassedOnWhole)
         GTEST_SKIP() << "no reference data at " << REFDATA;
     int files = 0;
     for (const char *sub : {"/ansi", "/avatar"}) {
-        for (const std::string &path : files_in(REFDATA + sub)) {
+        for (const std::string &path : kittest::files_in(REFDATA + sub)) {
             SCOPED_TRACE(path);
             const std::string bytes = read_file(path);
             Screen screen(bytes);

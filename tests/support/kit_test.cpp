@@ -3,6 +3,7 @@
  */
 #include "support/kit_test.h"
 
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -64,6 +65,18 @@ RunResult run_program(const std::string &path, const std::string &args, const st
     else if (WIFSIGNALED(status))
         result.status = 128 + WTERMSIG(status);
     return result;
+}
+
+std::vector<std::string> files_in(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *entry = readdir(d))
+            if (entry->d_name[0] != '.')
+                names.push_back(dir + "/" + entry->d_name);
+        closedir(d);
+    }
+    return names;
 }
 
 }  // namespace kittest

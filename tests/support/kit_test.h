@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -28,6 +29,10 @@ struct RunResult {
 // Runs a program with arguments and an optional extra environment entry.
 RunResult run_program(const std::string &path, const std::string &args = "",
                       const std::string &env = "");
+
+// The paths of the entries of a directory, hidden ones left out (none when
+// it cannot be read).
+std::vector<std::string> files_in(const std::string &dir);
 
 }  // namespace kittest
 

@@ -4,7 +4,6 @@
  * for the bytes the caller received; the AVATAR twin of MAIN.ANS must give
  * the same local image.
  */
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/kit_test.h"
 #include "windows/windows_fixture.h"
 
 namespace {
@@ -26,18 +26,6 @@ std::string python_with_pyte()
         if (std::system((std::string(python) + " -c 'import pyte' 2>/dev/null").c_str()) == 0)
             return python;
     return std::string();
-}
-
-std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *entry = readdir(d))
-            if (entry->d_name[0] != '.')
-                names.push_back(dir + "/" + entry->d_name);
-        closedir(d);
-    }
-    return names;
 }
 
 class RealScreens : public WindowsTest {
@@ -130,7 +118,7 @@ TEST_F(RealScreens, LocalImageMatchesWhatTheCallersTerminalShows)
     const std::string python = python_with_pyte();
     if (python.empty())
         GTEST_SKIP() << "pyte is not installed";
-    std::vector<std::string> files = files_in(REFDATA + "/ansi");
+    std::vector<std::string> files = kittest::files_in(REFDATA + "/ansi");
     if (files.empty())
         GTEST_SKIP() << "no reference screens in " << REFDATA;
     wk_control.user_ansi = 1;
