@@ -403,6 +403,7 @@ int door_main(int argc, char **argv)
     if (local_mode)
         local_login();
     fill_before_init();
+    console_end_line();  // the kit's messages start a line of their own
     wk_init();
     if (wk_control.user_name[0] == '\0') {
         wk_printf("\n\rBlank username, exiting...");
