@@ -66,8 +66,9 @@ void sysop_ends_when_keys_are_read()
 
 class PageTest : public SysopTest {
 protected:
-    // The rings sleep on the kit clock between them.
-    kittest::ClockTicker ticker{5};
+    // The rings sleep a second of the kit clock between them; the ticker
+    // passes it in about twenty real milliseconds.
+    kittest::ClockTicker ticker{50};
     void SetUp() override
     {
         SysopTest::SetUp();
