@@ -94,14 +94,18 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
 
 bool ask_new_title(char title[TITLE_LENGTH + 1])
 {
+    HelpTopicScope topic(HELP_STORY_NAME);
     for (;;) {
         title[0] = '\0';
         ask_text("Enter Story Name Now", title, TITLE_LENGTH, 5, 4);
         if (title[0] == '\0')
-            return false;
-        if (!story_name_exists(title))
+            return false;  // Enter alone: the caller gives up
+        if (trim_blanks(title)[0] == '\0')
+            status_message("A story needs a name: blanks alone will not do!");
+        else if (story_name_exists(title))
+            status_message("Sorry, we already have a story called \"%s\"!", title);
+        else
             return true;
-        status_message("Sorry, we already have a story called \"%s\"!", title);
     }
 }
 
@@ -249,8 +253,10 @@ bool check_password(int n)
 void write_entry(int n, bool first_entry)
 {
     bool anonymous = false;
-    if (door_config.cfg_anonallowed)
+    if (door_config.cfg_anonallowed) {
+        HelpTopicScope topic(HELP_ANONYMOUS);
         anonymous = door_menu("Make This Entry Anonymously?", "^No|^Yes", 8, 8, 1, 0) == 2;
+    }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[EDITOR_BUFFER_SIZE]());
     if (!buffer)
         fatal_error("Insufficient memory");

@@ -154,24 +154,56 @@ TEST(CommandLine, GameDirOfAtMostOneHundredCharacters)
     EXPECT_EQ(find_game_dir("quilmoot", too_long).status, GameDirStatus::too_long);
 }
 
-TEST(LocalLogin, NameIsCapitalisedByWord)
+struct NameTyping {
+    const char *keys;
+    const char *name;  // what the field holds after them
+};
+
+class LocalName : public ::testing::TestWithParam<NameTyping> {};
+
+TEST_P(LocalName, TakesLettersBlanksApostrophesAndHyphens)
 {
     char name[LOCAL_NAME_MAX + 1] = "";
-    for (char key : std::string("jOHN smith"))
-        EXPECT_EQ(name_field_key(name, key), NameKey::taken);
-    EXPECT_STREQ(name, "John Smith");
+    for (const char *key = GetParam().keys; *key; ++key)
+        name_field_key(name, static_cast<unsigned char>(*key));
+    EXPECT_STREQ(name, GetParam().name);
     EXPECT_EQ(name_field_key(name, '\r'), NameKey::done);
 }
 
-TEST(LocalLogin, OnlyLettersAndBlanksUpToThirtyFive)
+INSTANTIATE_TEST_SUITE_P(
+    LocalLogin, LocalName,
+    ::testing::Values(NameTyping{"jOHN smith", "John Smith"},
+                      NameTyping{"o'brien", "O'Brien"},
+                      NameTyping{"smith-jones", "Smith-Jones"},
+                      NameTyping{"12!._", ""},            // digits and other marks are not
+                      NameTyping{"ann 2nd", "Ann Nd"},    // names
+                      NameTyping{"   ", "   "}));         // blanks are typed; the login trims
+
+TEST(LocalLogin, OnlyThirtyFiveCharacters)
 {
     char name[LOCAL_NAME_MAX + 1] = "";
-    for (int key : {int('1'), int('.'), 27, 0xE9, int('_')})
+    for (int key : {27, 0xE9})
         EXPECT_EQ(name_field_key(name, key), NameKey::ignored);
     for (int i = 0; i < 40; ++i)
         name_field_key(name, 'a');
     EXPECT_EQ(std::string(name), "A" + std::string(34, 'a'));
     EXPECT_EQ(name_field_key(name, 'b'), NameKey::ignored);
+}
+
+TEST(LocalLogin, ANameNeedsALetterAndIsTrimmed)
+{
+    const struct {
+        const char *typed;
+        bool usable;
+        const char *kept;
+    } cases[] = {{"   ", false, ""},      {" - ' ", false, "- '"},
+                 {"  Ann Smith ", true, "Ann Smith"}, {"O'Brien", true, "O'Brien"}};
+    for (const auto &c : cases) {
+        char name[LOCAL_NAME_MAX + 1];
+        copy_text(name, sizeof name, c.typed);
+        EXPECT_EQ(local_name_usable(name), c.usable) << c.typed;
+        EXPECT_STREQ(name, c.kept) << c.typed;
+    }
 }
 
 TEST(LocalLogin, BackspaceRemovesTheLastCharacter)
