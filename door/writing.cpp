@@ -119,7 +119,8 @@ bool title_in_use(const char *title)
 
 void start_story()
 {
-    if (!door_config.cfg_startstories) {
+    // STARTSTORIES FALSE leaves new stories to the sysop (-EDIT).
+    if (!door_config.cfg_startstories && !sysop_mode) {
         clear_status_window();
         status_message("Sorry, but the game's current configuration does not allow users to");
         status_message("start stories.");

@@ -190,7 +190,17 @@ TEST_F(Writing, StartingStoriesCanBeSwitchedOff)
     EXPECT_NE(doortest::screen_row(16).find("Sorry, but the game's current configuration does not allow users to"),
               std::string::npos);
     EXPECT_NE(doortest::screen_row(17).find("start stories."), std::string::npos);
+    EXPECT_EQ(stored(1).in_use, 0);
+
+    // The sysop (-EDIT) may still start one.
+    sysop_mode = true;
+    type("The Cave\rN");  // title, no password
+    type("N");            // not anonymous
+    type("Into the dark\r");
+    with_editor_ending('S', start_story);
+    sysop_mode = false;
     door_config.cfg_startstories = true;
+    EXPECT_STREQ(stored(1).name, "The Cave");
 }
 
 TEST_F(Writing, PasswordsAreCheckedWithThreeTries)
