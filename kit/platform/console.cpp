@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -158,6 +159,16 @@ void console_start_line()
     if (line_open)
         write_all(STDOUT_FILENO, raw_active ? "\r\n" : "\n", raw_active ? 2 : 1);
     line_open = false;
+}
+
+bool console_size(int *columns, int *rows)
+{
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
 }
 
 void console_beep()

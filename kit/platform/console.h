@@ -28,6 +28,9 @@ void console_write_message(const char *text, size_t length);
 // Ends the line the last write left open, if any, so that what comes next
 // (another message, the shell's prompt) starts a line of its own.
 void console_start_line();
+// The terminal's size in columns and rows; false when it cannot be told
+// (no terminal), and the sizes are then left alone.
+bool console_size(int *columns, int *rows);
 // Sounds the terminal's bell.
 void console_beep();
 // Waits up to timeout_ms (-1 without limit) for a byte from the terminal;
