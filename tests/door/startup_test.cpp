@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"LOCAL", false, false, 0, true},
                     SwitchCase{"-Local", false, false, 0, false},
                     SwitchCase{"Local", false, false, 0, false}));
+
+// The door's help names every exit code it can end with, and so does the
+// guide; neither is a drop-file directory.
+TEST(CommandLine, HelpAndTheGuideListEveryExitCode)
+{
+    for (const char *form : {"-?", "/?", "-h", "--help"}) {
+        const CommandLine line = parse({form});
+        EXPECT_TRUE(line.help) << form;
+        EXPECT_EQ(line.drop_dir, "") << form;
+    }
+    EXPECT_FALSE(parse({"-EDIT"}).help);
+
+    const kittest::RunResult run =
+        kittest::run_program(std::string(TEST_BINARY_DIR) + "/quilmoot", "-?");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, usage_text());
+    std::ifstream in(std::string(SOURCE_DIR) + "/demo/QUILMOOT.DOC", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char *code : {"10", "5", "3", "2", "1", "0", "255"}) {
+        const std::regex listed(std::string("\n *") + code + "  +[a-z]");
+        EXPECT_TRUE(std::regex_search(run.output, listed)) << "-? lacks " << code;
+        EXPECT_TRUE(std::regex_search(guide, listed)) << "QUILMOOT.DOC lacks " << code;
+    }
+}
 
 TEST(CommandLine, NodeNumberFromTheFirstDigitOn)
 {
