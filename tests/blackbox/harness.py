@@ -56,6 +56,7 @@ class Door:
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.status = None
+        self.modes_at_end = None
         program = program or "./" + os.path.basename(self.program)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                "LANG": "C.UTF-8", "HOME": self.dir}
@@ -85,6 +86,7 @@ class Door:
             self.stream.feed(data)
         else:
             self._reap(block=True)
+            self.modes_at_end = self.terminal_modes()
             os.close(self.fd)
             self.fd = None
 
@@ -137,6 +139,15 @@ class Door:
         give_up = time.monotonic() + seconds
         while time.monotonic() < give_up and self.fd is not None:
             self._pump(give_up - time.monotonic())
+
+    def terminal_modes(self):
+        """The terminal's input, output and local modes, as the door left
+        them (the pseudo-terminal's two ends share one set of modes)."""
+        try:
+            iflag, oflag, _, lflag = termios.tcgetattr(self.fd)[:4]
+            return iflag, oflag, lflag
+        except (OSError, termios.error, TypeError):
+            return None
 
     def screen_text(self):
         return "\n".join(self.screen.display)
