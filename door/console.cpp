@@ -26,6 +26,7 @@ const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct termios saved_settings;
 bool keys_raw = false;
+bool line_open = false;  // the last text did not end with a newline
 struct sigaction saved_term_action;
 struct sigaction saved_hangup_action;
 
@@ -105,7 +106,17 @@ void console_write(int attribute, const char *text)
     const int n = snprintf(sequence, sizeof sequence, "\x1b[%sm",
                            console_colour_codes(attribute, codes, sizeof codes));
     write_all(sequence, static_cast<size_t>(n));
-    write_all(text, strlen(text));
+    const size_t length = strlen(text);
+    write_all(text, length);
+    if (length > 0)
+        line_open = text[length - 1] != '\n' && text[length - 1] != '\r';
+}
+
+void console_end_line()
+{
+    if (line_open)
+        write_all("\n\r", 2);
+    line_open = false;
 }
 
 void console_printf(int attribute, const char *format, ...)

@@ -125,6 +125,15 @@ class Door:
                 return text in self.screen_text()
             self._pump(min(left, 0.1))
 
+    def until(self, predicate, timeout=3.0):
+        """True when predicate(door) holds within `timeout` seconds."""
+        give_up = time.monotonic() + timeout
+        while not predicate(self):
+            if time.monotonic() >= give_up:
+                return predicate(self)
+            self.settle(0.1)
+        return True
+
     def settle(self, seconds=0.3):
         """Lets the door draw for a moment."""
         give_up = time.monotonic() + seconds
@@ -220,6 +229,12 @@ def arguments():
     if len(sys.argv) != 3:
         sys.exit("usage: %s <quilmoot binary> <source dir>" % sys.argv[0])
     return sys.argv[1], sys.argv[2]
+
+
+def hello_door(binary, source):
+    """A Door for the example hello-door, built next to the quilmoot binary."""
+    return Door(os.path.join(os.path.dirname(os.path.abspath(binary)), "hello-door"), source,
+                program_name="hello-door")
 
 
 def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
