@@ -35,7 +35,11 @@ private:
 // and 2 s lock limits).
 class TimedMutex {
 public:
-    bool lock_for(uint32_t ms) { return m_.try_lock_for(std::chrono::milliseconds(ms)); }
+    // A free mutex is taken without reading the clock; only a wait does.
+    bool lock_for(uint32_t ms)
+    {
+        return m_.try_lock() || m_.try_lock_for(std::chrono::milliseconds(ms));
+    }
     void unlock() { m_.unlock(); }
 
 private:

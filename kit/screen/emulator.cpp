@@ -4,8 +4,9 @@
  *
  * Each byte goes first to the ANSI machine when it is inside a sequence,
  * else ESC starts one (unless an AVATAR command is collecting its
- * arguments), else the AVATAR machine takes it; plain bytes reach the local
- * screen through it.  Whatever the remote side sends, the interpreter keeps
+ * arguments), else the AVATAR machine takes it.  Outside any sequence and
+ * insert mode, a run of plain bytes (none of which starts anything) goes to
+ * the screen and the caller in one piece.  Whatever the remote side sends, the interpreter keeps
  * no more than its fixed limits: an over-long ANSI parameter or an eleventh
  * one ends the sequence, and AVATAR lengths are 7 or 8 bits wide.
  */
@@ -23,6 +24,21 @@ const unsigned char ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const unsigned char ESC = 27;
 
+// Bytes that, outside any sequence, do more than show a character: ESC and
+// the AVATAR and RemoteAccess codes (Ctrl-A, F, K, L, V, Y).  With the
+// RemoteAccess codes off Ctrl-A, F and K still take the slow path, which
+// shows them.
+struct Starters {
+    bool table[256] = {};
+    constexpr Starters()
+    {
+        for (unsigned char c : {1, 6, 11, 12, 22, 25, 27})
+            table[c] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return table[c]; }
+};
+constexpr Starters STARTS_SOMETHING;
+
 bool is_cursor_control(unsigned char c)
 {
     return c == 7 || c == 8 || c == 10 || c == 13;
@@ -33,11 +49,30 @@ bool is_cursor_control(unsigned char c)
 void Emulator::process(const unsigned char *bytes, size_t length, bool send)
 {
     sending_ = send;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = bytes[i];
+    const unsigned char *end = bytes + length;
+    while (bytes < end) {
+        const size_t run = plain_run(bytes, static_cast<size_t>(end - bytes));
+        if (run > 0) {
+            screen_.write(bytes, run);
+            if (send)
+                host_.send_bytes(bytes, run);
+            bytes += run;
+            continue;
+        }
+        const unsigned char c = *bytes++;
         if (interpret(c) && send)
             host_.send_byte(c);
     }
+}
+
+size_t Emulator::plain_run(const unsigned char *bytes, size_t length) const
+{
+    if (ansi_state_ != AnsiState::NORMAL || avatar_state_ != AvatarState::NORMAL || insert_)
+        return 0;
+    size_t n = 0;
+    while (n < length && !STARTS_SOMETHING[bytes[n]])
+        ++n;
+    return n;
 }
 
 void Emulator::reset()
@@ -96,39 +131,15 @@ void Emulator::fill_area(int left, int top, int right, int bottom, unsigned char
         return;
     const int x = screen_.wherex(), y = screen_.wherey();
     screen_.setscroll(false);
+    unsigned char row_of_cells[EMU_SCREEN_COLUMNS];
+    const size_t width = static_cast<size_t>(right - left + 1);
+    memset(row_of_cells, c, width);
     for (int row = top; row <= bottom; ++row) {
         screen_.gotoxy(left, row);
-        for (int column = left; column <= right; ++column)
-            screen_.putch(c);
+        screen_.write(row_of_cells, width);
     }
     screen_.gotoxy(x, y);
     screen_.setscroll(true);
-}
-
-// Shows bytes as the local screen's text writer would; a NUL byte, which
-// would end a text, goes through putch on its own.
-void Emulator::put_run(const unsigned char *bytes, size_t length)
-{
-    char chunk[256];
-    size_t used = 0;
-    auto flush = [&] {
-        if (used == 0)
-            return;
-        chunk[used] = '\0';
-        screen_.cputs(chunk);
-        used = 0;
-    };
-    for (size_t i = 0; i < length; ++i) {
-        if (bytes[i] == 0) {
-            flush();
-            screen_.putch(0);
-            continue;
-        }
-        chunk[used++] = static_cast<char>(bytes[i]);
-        if (used == sizeof chunk - 1)
-            flush();
-    }
-    flush();
 }
 
 // ---- ANSI
@@ -318,7 +329,7 @@ bool Emulator::avatar_byte(unsigned char c)
     case AvatarState::REPEAT_COUNT: {
         unsigned char run[255];
         memset(run, repeat_char_, c);
-        put_run(run, c);
+        screen_.write(run, c);
         break;
     }
     case AvatarState::COMMAND:
@@ -557,7 +568,7 @@ void Emulator::avatar_delete_char()
 void Emulator::avatar_repeat_pattern(int count)
 {
     for (int i = 0; i < count; ++i)
-        put_run(pattern_, static_cast<size_t>(pattern_length_));
+        screen_.write(pattern_, static_cast<size_t>(pattern_length_));
 }
 
 }  // namespace wk

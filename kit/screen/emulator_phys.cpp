@@ -16,6 +16,7 @@
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
 #include "screen/emulator.h"
+#include "screen/local_screen.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -24,7 +25,7 @@ namespace {
 class PhysScreen final : public EmuScreen {
 public:
     void putch(unsigned char c) override { phys_putch(c); }
-    void cputs(const char *text) override { phys_cputs(text); }
+    void write(const unsigned char *bytes, size_t length) override { screen_write(bytes, length); }
     void gotoxy(int column, int row) override { phys_gotoxy(column, row); }
     int wherex() override { return wk_wherex(); }
     int wherey() override { return wk_wherey(); }
@@ -52,6 +53,10 @@ public:
     {
         const char byte = static_cast<char>(c);
         wk_disp(&byte, 1, 0);
+    }
+    void send_bytes(const unsigned char *bytes, size_t length) override
+    {
+        wk_disp(reinterpret_cast<const char *>(bytes), static_cast<int>(length), 0);
     }
     void show_text(const char *text) override { wk_disp_str(text); }
     void wait_for_enter() override

@@ -20,6 +20,7 @@
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
+#include "screen/local_screen.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -153,8 +154,7 @@ extern "C" WK_API void wk_disp(const char *bytes, int length, unsigned char echo
     wk_kernel();
     send_remote(bytes, static_cast<size_t>(length));
     if (echo)
-        for (int i = 0; i < length; ++i)
-            phys_putch(static_cast<unsigned char>(bytes[i]));
+        screen_write(reinterpret_cast<const uint8_t *>(bytes), static_cast<size_t>(length));
     wk_kernel();
 }
 
@@ -202,11 +202,7 @@ extern "C" WK_API void wk_repeat(unsigned char ch, unsigned char count)
     static char repeat_buffer[256];
     memset(repeat_buffer, ch, count);
     repeat_buffer[count] = '\0';
-    if (ch != 0)
-        phys_cputs(repeat_buffer);
-    else
-        for (int i = 0; i < count; ++i)
-            phys_putch(0);
+    screen_write(reinterpret_cast<const uint8_t *>(repeat_buffer), count);
     if (WK_CONTROL.user_avatar) {
         const char command[3] = {0x19, static_cast<char>(ch), static_cast<char>(count)};
         send_remote(command, sizeof command);
