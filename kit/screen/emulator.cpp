@@ -220,21 +220,12 @@ void Emulator::ansi_final(unsigned char c)
     ansi_state_ = AnsiState::NORMAL;
     if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
         ansi_store_param();
-    const int x = screen_.wherex(), y = screen_.wherey();
-    // A count of 0 moves one cell, as callers' terminals do.
-    const int count = std::max(ansi_arg(0, 1), 1);
     switch (c) {
     case 'A':  // cursor up
-        move_to(x, std::max(y - count, 1));
-        break;
     case 'B':  // cursor down
-        move_to(x, std::min(y + count, static_cast<int>(EMU_SCREEN_ROWS)));
-        break;
     case 'C':  // cursor forward
-        move_to(std::min(x + count, static_cast<int>(EMU_SCREEN_COLUMNS)), y);
-        break;
     case 'D':  // cursor back
-        move_to(std::max(x - count, 1), y);
+        ansi_cursor_move(c);
         break;
     case 'H':  // cursor position
     case 'f':  // horizontal and vertical position
@@ -252,8 +243,8 @@ void Emulator::ansi_final(unsigned char c)
         ansi_graphic_rendition();
         break;
     case 's':  // save cursor position
-        saved_column_ = x;
-        saved_row_ = y;
+        saved_column_ = screen_.wherex();
+        saved_row_ = screen_.wherey();
         break;
     case 'u':  // restore cursor position
         move_to(saved_column_, saved_row_);
@@ -265,6 +256,23 @@ void Emulator::ansi_final(unsigned char c)
     default:  // '@', 'L', 'M', 'P', 'l', 'r' and the rest: not done locally
         break;
     }
+}
+
+// The cursor keys A, B, C and D; a count of 0 moves one cell, as callers'
+// terminals do.  Only these and save ask where the cursor is: the colour
+// sequences that fill ANSI art need not.
+void Emulator::ansi_cursor_move(unsigned char c)
+{
+    const int x = screen_.wherex(), y = screen_.wherey();
+    const int count = std::max(ansi_arg(0, 1), 1);
+    if (c == 'A')
+        move_to(x, std::max(y - count, 1));
+    else if (c == 'B')
+        move_to(x, std::min(y + count, static_cast<int>(EMU_SCREEN_ROWS)));
+    else if (c == 'C')
+        move_to(std::min(x + count, static_cast<int>(EMU_SCREEN_COLUMNS)), y);
+    else
+        move_to(std::max(x - count, 1), y);
 }
 
 // Row first, then column; missing or empty values and 0 mean 1.

@@ -133,6 +133,7 @@ private:
     void ansi_final(unsigned char c);
     void ansi_store_param();
     int ansi_arg(int index, int fallback) const;
+    void ansi_cursor_move(unsigned char c);
     void ansi_cursor_position();
     void ansi_graphic_rendition();
 
