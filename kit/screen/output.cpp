@@ -66,14 +66,20 @@ int colour_of_word(int position)
     return position;
 }
 
+// A run of text between colours to both sides; the kernel runs around the
+// whole text, not around each run.
 void flush_run(const char *start, const char *end)
 {
-    if (end > start)
-        wk_disp(start, static_cast<int>(end - start), 1);
+    if (end <= start)
+        return;
+    const size_t length = static_cast<size_t>(end - start);
+    send_remote(start, length);
+    screen_write(reinterpret_cast<const uint8_t *>(start), length);
 }
 
 // Scans a formatted text for colour names and raw attributes.  Returns
-// false when it held neither control byte, so nothing was sent yet.
+// false when it held neither control byte, so nothing was sent yet.  The
+// caller runs the kernel before and after.
 bool send_with_colours(const char *text, char delimiter, char prefix)
 {
     bool controlled = false;
@@ -122,10 +128,11 @@ int format_and_send(char *buffer, size_t size, const char *format, va_list args)
     // A nested call (from a kernel hook) hands the outer call's state back.
     const uint8_t outer_check = COLOUR_CHECK_CHAR;
     COLOUR_CHECK_CHAR = c.colour_delimiter;
-    const bool sent = send_with_colours(buffer, delimiter, prefix);
+    wk_kernel();
+    if (!send_with_colours(buffer, delimiter, prefix))
+        flush_run(buffer, buffer + strlen(buffer));
     COLOUR_CHECK_CHAR = outer_check;
-    if (!sent)
-        wk_disp_str(buffer);
+    wk_kernel();
     return n;
 }
 
