@@ -38,6 +38,12 @@ bool is_switch(const char *arg)
            strncmp(arg, "/N:", 3) == 0 || strncmp(arg, "/n:", 3) == 0;
 }
 
+// "-H:<fd>" (either letter case): the descriptor of the caller's socket.
+bool names_handle(const char *arg)
+{
+    return arg[0] == '-' && (arg[1] == 'H' || arg[1] == 'h') && arg[2] == ':';
+}
+
 bool is_named_switch(const char *arg, const char *word)
 {
     return (arg[0] == '-' || arg[0] == '/') && strcasecmp(arg + 1, word) == 0;
@@ -68,6 +74,24 @@ bool asks_local(const char *arg)
            strstr(arg, "/LOCAL") || strcmp(arg, "local") == 0 || strcmp(arg, "LOCAL") == 0;
 }
 
+// The switches for Linux BBS hosts; they begin with "-" only, since on
+// Linux "/" begins a path.
+void examine_host_switch(const char *arg, CommandLine &line)
+{
+    if (arg[0] != '-')
+        return;
+    if (strcasecmp(arg, "-STDIO") == 0)
+        line.stdio = true;
+    else if (strcasecmp(arg, "-RAW") == 0)
+        line.raw_socket = true;
+    else if (strcasecmp(arg, "-UTF8") == 0)
+        line.utf8 = true;
+    else if (strcmp(arg, "-?") == 0 || strcasecmp(arg, "-HELP") == 0)
+        line.help = true;
+    else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
+        line.handle = node_from(arg + 3);
+}
+
 void examine_switch(const char *arg, CommandLine &line)
 {
     if (is_named_switch(arg, "EDIT"))
@@ -82,6 +106,8 @@ void examine_switch(const char *arg, CommandLine &line)
         ;  // accepted; the door has no local RIP display
     else if (names_node(arg))
         line.node_number = node_from(arg);
+    else
+        examine_host_switch(arg, line);
 }
 
 std::string with_slash(std::string dir)
@@ -116,7 +142,44 @@ std::string current_dir()
     console_fail(3, 255);
 }
 
+[[noreturn]] void show_help()
+{
+    console_write(7, COMMAND_LINE_HELP);
+    console_fail(0, 0);
+}
+
+// The caller's line as the switches name it; the kit's own configuration
+// file may add to it, never take away.
+void apply_line_switches(const CommandLine &line)
+{
+    wk_control_t &c = wk_control;
+    c.line_stdio = line.stdio ? 1 : 0;
+    c.line_raw = line.raw_socket ? 1 : 0;
+    c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_handle_given = line.handle >= 0 ? 1 : 0;
+    c.line_handle = line.handle >= 0 ? line.handle : 0;
+}
+
 }  // namespace
+
+const char COMMAND_LINE_HELP[] =
+    "\n\rQuilMoot 1.00 -- a story-writing door.  Usage:  quilmoot [switches] [drop-file directory]"
+    "\n\r"
+    "\n\r  <directory>  where the BBS left the drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF,"
+    "\n\r               CHAIN.TXT, SFDOORS.DAT or CALLINFO.BBS); a drop file's own path works too"
+    "\n\r  -N:<n>       node number"
+    "\n\r  -LOCAL       a local session at the console: the door asks for your name"
+    "\n\r  -EDIT        sysop mode: the main menu offers the sysop menu"
+    "\n\r  -PORT        open the serial port named by the drop file (COMn is /dev/ttyS<n-1>)"
+    "\n\r  -STDIO       the caller is on standard input/output (a pseudo-terminal, pipes or a"
+    "\n\r               socket); nothing is drawn for the sysop there"
+    "\n\r  -H:<fd>      the caller's socket is descriptor <fd>, whatever the drop file says"
+    "\n\r  -RAW         the socket carries plain bytes (no telnet), as from an SSH front end"
+    "\n\r  -UTF8        the caller's terminal shows UTF-8 rather than code page 437"
+    "\n\r  -NICE        run politely (lower priority); -NASTY: run aggressively"
+    "\n\r  -LRIP        accepted for old batch files; no effect"
+    "\n\r  -? or -HELP  this list"
+    "\n\r";
 
 CommandLine parse_arguments(int argc, const char *const *argv)
 {
@@ -155,6 +218,11 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
+    if (line.help)
+        show_help();
+    // On standard input/output the terminal is the caller's, not the sysop's.
+    console_set_silent(line.stdio && !line.local_mode);
+    apply_line_switches(line);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;

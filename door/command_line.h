@@ -19,6 +19,12 @@ struct CommandLine {
     int thread_priority = 0;        // -NICE -1, -NASTY 1
     int32_t node_number = 0xFFFF;   // -N:<n>; 0xFFFF = not given
     bool local_mode = false;        // -local, -LOCAL, local, LOCAL ...
+    // How a Linux BBS hands over the caller:
+    bool stdio = false;             // -STDIO: the caller is on standard input/output
+    int32_t handle = -1;            // -H:<fd>: the caller's socket; -1 = the drop file's
+    bool raw_socket = false;        // -RAW: the socket speaks no telnet
+    bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
+    bool help = false;              // -? or -HELP: list the switches and end
 };
 
 CommandLine parse_arguments(int argc, const char *const *argv);
@@ -37,6 +43,9 @@ GameDir find_game_dir(const std::string &program_path, const std::string &curren
 
 // The longest game directory the door accepts.
 constexpr size_t GAME_DIR_MAX = 100;
+
+// The switches as `quilmoot -?` lists them.
+extern const char COMMAND_LINE_HELP[];
 
 // Start-up step one: command line, game directory, QUILMOOT.CFG, summary.
 void parse_command_line(int argc, char **argv);

@@ -25,9 +25,12 @@ const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct termios saved_settings;
 bool keys_raw = false;
+bool silent = false;
 
 void write_all(const char *bytes, size_t length)
 {
+    if (silent)
+        return;
     while (length > 0) {
         const ssize_t n = write(STDOUT_FILENO, bytes, length);
         if (n <= 0)
@@ -67,6 +70,11 @@ const char *console_colour_codes(int attribute, char *buffer, unsigned size)
     snprintf(buffer, size, "0;%s3%d;4%d", (attribute & 0x08) ? "1;" : "",
              ANSI_OF_PC[attribute & 7], ANSI_OF_PC[(attribute >> 4) & 7]);
     return buffer;
+}
+
+void console_set_silent(bool on)
+{
+    silent = on;
 }
 
 void console_write(int attribute, const char *text)

@@ -19,6 +19,8 @@ namespace {
 
 struct termios saved_settings;
 std::atomic<bool> raw_active{false};
+// Standard input and output carry the caller: the console is not there.
+std::atomic<bool> detached{false};
 bool restore_registered = false;
 
 void write_all(int fd, const char *bytes, size_t length)
@@ -91,7 +93,13 @@ void console_wake_reader()
 
 bool console_is_terminal()
 {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return !detached && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void console_detach()
+{
+    console_restore();
+    detached = true;
 }
 
 bool console_enter_raw()
@@ -125,11 +133,19 @@ void console_restore()
 
 void console_write(const char *bytes, size_t length)
 {
-    write_all(STDOUT_FILENO, bytes, length);
+    if (!detached)
+        write_all(STDOUT_FILENO, bytes, length);
 }
 
 void console_write_message(const char *text, size_t length)
 {
+    if (detached) {
+        // Diagnostics never reach the caller; a host that collects the
+        // door's standard error in a file or pipe still gets them.
+        if (!isatty(STDERR_FILENO))
+            write_all(STDERR_FILENO, text, length);
+        return;
+    }
     if (!raw_active) {
         write_all(STDOUT_FILENO, text, length);
         return;
@@ -144,7 +160,7 @@ void console_write_message(const char *text, size_t length)
 
 void console_beep()
 {
-    if (isatty(STDOUT_FILENO))
+    if (!detached && isatty(STDOUT_FILENO))
         write_all(STDOUT_FILENO, "\a", 1);
 }
 
