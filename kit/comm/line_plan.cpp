@@ -35,20 +35,34 @@ bool local_by_choice()
            c.drop_file_type == WK_DROP_NONE;
 }
 
+bool read_door32()
+{
+    return WK_CONTROL.drop_file_type == WK_DROP_DOOR32;
+}
+
 // DOOR32.SYS names a remote caller but hands over no descriptor: the host
 // runs the door on standard input/output.
 bool door32_without_handle()
 {
     const DropState &state = drop_state();
-    return WK_CONTROL.drop_file_type == WK_DROP_DOOR32 &&
-           state.door32_comm_type != DOOR32_LOCAL && state.door32_handle < 0;
+    return read_door32() && state.door32_comm_type != DOOR32_LOCAL && state.door32_handle < 0;
+}
+
+
+// One host writes comm type 0 (local) and still puts the caller's socket in
+// line 2: an open socket there is a caller, not a local session.
+bool door32_local_with_socket()
+{
+    const DropState &state = drop_state();
+    return read_door32() && state.door32_comm_type == DOOR32_LOCAL &&
+           state.door32_handle >= 0 && state.door32_handle <= 0x7FFFFFFF &&
+           plat::descriptor_is_socket(static_cast<int>(state.door32_handle));
 }
 
 bool speaks_telnet(int fd)
 {
     const wk_control_t &c = WK_CONTROL;
-    const bool named_by_door32 = c.drop_file_type == WK_DROP_DOOR32 &&
-                                 drop_state().door32_comm_type == DOOR32_TELNET;
+    const bool named_by_door32 = read_door32() && drop_state().door32_comm_type != DOOR32_SERIAL;
     return !c.line_raw && (named_by_door32 || c.line_handle_given) &&
            plat::descriptor_is_socket(fd);
 }
@@ -71,6 +85,7 @@ LinePlan plan_caller_line()
     const wk_control_t &c = WK_CONTROL;
     LinePlan plan;
     plan.utf8 = c.line_utf8 != 0;
+    plan.avatar = c.user_avatar != 0;
     if (local_by_choice())
         return plan;
     if (c.line_stdio || door32_without_handle()) {
@@ -86,6 +101,9 @@ LinePlan plan_caller_line()
     } else if (c.baud != 0 && !c.open_port) {
         plan.kind = CallerLine::descriptor;
         plan.input_fd = plan.output_fd = static_cast<int>(c.port_handle);
+    } else if (door32_local_with_socket()) {
+        plan.kind = CallerLine::descriptor;
+        plan.input_fd = plan.output_fd = static_cast<int>(drop_state().door32_handle);
     } else {
         return plan;  // local, or a serial port the kit opens itself
     }
@@ -108,6 +126,7 @@ void line_choose()
 {
     wk_control_t &c = WK_CONTROL;
     chosen = plan_caller_line();
+    line_join_codecs();
     switch (chosen.kind) {
     case CallerLine::local:
         return;
@@ -134,29 +153,31 @@ const LinePlan &line_plan()
     return chosen;
 }
 
-struct LineFilters::Codecs {
+struct CallerCodecs::Codecs {
     bool telnet = false;
     bool utf8 = false;
+    bool avatar = false;
     TelnetCodec telnet_codec;
     Utf8Encoder encoder;
     Utf8Decoder decoder;
     std::string scratch;
 };
 
-LineFilters::LineFilters(const LinePlan &plan) : codecs_(std::make_unique<Codecs>())
+CallerCodecs::CallerCodecs(const LinePlan &plan) : codecs_(std::make_unique<Codecs>())
 {
     codecs_->telnet = plan.telnet;
     codecs_->utf8 = plan.utf8;
+    codecs_->avatar = plan.avatar;
 }
 
-LineFilters::~LineFilters() = default;
+CallerCodecs::~CallerCodecs() = default;
 
-std::string LineFilters::greeting()
+std::string CallerCodecs::greeting()
 {
     return codecs_->telnet ? codecs_->telnet_codec.start() : std::string();
 }
 
-void LineFilters::input(const uint8_t *bytes, size_t length, std::string &keys, std::string &reply)
+void CallerCodecs::input(const uint8_t *bytes, size_t length, std::string &keys, std::string &reply)
 {
     Codecs &k = *codecs_;
     if (!k.telnet && !k.utf8) {
@@ -178,7 +199,7 @@ void LineFilters::input(const uint8_t *bytes, size_t length, std::string &keys, 
         reported_screen_length = rows;
 }
 
-void LineFilters::output(const char *bytes, size_t length, std::string &wire)
+void CallerCodecs::output(const char *bytes, size_t length, std::string &wire)
 {
     Codecs &k = *codecs_;
     if (!k.utf8) {
@@ -188,13 +209,12 @@ void LineFilters::output(const char *bytes, size_t length, std::string &wire)
             wire.append(bytes, length);
         return;
     }
-    const bool avatar = WK_CONTROL.user_avatar != 0;
     if (!k.telnet) {
-        k.encoder.encode(bytes, length, avatar, wire);
+        k.encoder.encode(bytes, length, k.avatar, wire);
         return;
     }
     std::string utf8;
-    k.encoder.encode(bytes, length, avatar, utf8);
+    k.encoder.encode(bytes, length, k.avatar, utf8);
     TelnetCodec::encode(utf8.data(), utf8.size(), wire);
 }
 
