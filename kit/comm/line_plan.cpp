@@ -88,7 +88,7 @@ LinePlan plan_caller_line()
     plan.avatar = c.user_avatar != 0;
     if (local_by_choice())
         return plan;
-    if (c.line_stdio || door32_without_handle()) {
+    if (c.line_stdio || (door32_without_handle() && !c.line_handle_given)) {
         plan.kind = CallerLine::standard_io;
         plan.input_fd = STDIN_FILENO;
         plan.output_fd = STDOUT_FILENO;

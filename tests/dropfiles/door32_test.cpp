@@ -196,6 +196,9 @@ TEST_F(Door32Line, SwitchesOverrideTheDropFile)
     EXPECT_EQ(plan.kind, wk::CallerLine::descriptor);
     EXPECT_EQ(plan.input_fd, sockets_[1]);
     EXPECT_TRUE(plan.telnet);
+    plan = plan_for("2", "-1");
+    EXPECT_EQ(plan.kind, wk::CallerLine::descriptor) << "-H beats a file that names no socket";
+    EXPECT_EQ(plan.input_fd, sockets_[1]);
 
     wk_control.line_raw = 1;
     wk_control.line_utf8 = 1;
