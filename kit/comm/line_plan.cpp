@@ -78,6 +78,18 @@ void make_remote(uint32_t handle)
         c.baud = NOMINAL_SPEED;
 }
 
+// Looked for before the drop file is read, so that the keyboard thread
+// never takes the caller's terminal for the sysop's console: a DOOR32.SYS
+// of a remote caller without a socket.
+bool door32_promises_standard_io()
+{
+    const wk_control_t &c = WK_CONTROL;
+    if (c.line_handle_given || c.drop_file_type == WK_DROP_CUSTOM)
+        return false;
+    const FoundDropFile found = find_drop_file();
+    return found.kind == KIND_DOOR32 && door32_names_no_socket(found.path);
+}
+
 }  // namespace
 
 LinePlan plan_caller_line()
@@ -116,7 +128,9 @@ void line_prepare()
     const wk_control_t &c = WK_CONTROL;
     console_let_go = false;
     reported_screen_length = 0;
-    if (c.line_stdio && !(c.disable & WK_DISABLE_DROPFILE) && !c.force_local) {
+    if ((c.disable & WK_DISABLE_DROPFILE) || c.force_local)
+        return;
+    if (c.line_stdio || door32_promises_standard_io()) {
         plat::console_detach();
         console_let_go = true;
     }
@@ -132,9 +146,9 @@ void line_choose()
         return;
     case CallerLine::standard_io:
         if (!console_let_go) {
-            // Learnt only from the drop file: the keyboard thread already
-            // reads the caller's terminal as the console.  Stop it.
-            keyboard_shutdown();
+            // Only when the drop file changed between the two looks: the
+            // console stops drawing, though its keyboard thread (whose end
+            // would end the session) reads on.
             plat::console_detach();
             console_let_go = true;
         }

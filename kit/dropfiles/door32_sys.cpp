@@ -110,6 +110,18 @@ void set_line(int comm_type, long handle, uint32_t speed)
 
 }  // namespace
 
+bool door32_names_no_socket(const std::string &path)
+{
+    std::string data, type, handle;
+    if (!load_text_file(path, &data))
+        return false;
+    LineEnds ends;
+    DropLines lines(data, &ends);
+    if (!lines.line(&type) || !lines.line(&handle))
+        return false;
+    return signed_number(type, DOOR32_LOCAL) != DOOR32_LOCAL && signed_number(handle, -1) < 0;
+}
+
 ReadResult read_door32_sys(const std::string &path)
 {
     wk_control_t &c = WK_CONTROL;

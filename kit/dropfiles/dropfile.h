@@ -94,6 +94,9 @@ ReadResult read_sfdoors_dat(const std::string &path);
 ReadResult read_door_sys(const std::string &path);
 ReadResult read_callinfo_bbs(const std::string &path);
 ReadResult read_door32_sys(const std::string &path);
+// The DOOR32.SYS names a remote caller but no socket: the host runs the
+// door on standard input/output.  Reads lines 1 and 2 only.
+bool door32_names_no_socket(const std::string &path);
 // EXITINFO.BBS and SYSINFO.DAT: true when the file was read.
 bool read_exitinfo_bbs(const std::string &path);
 bool read_sysinfo_dat(const std::string &path);

@@ -362,16 +362,24 @@ def login(caller, checks):
     return checks.check(caller.wait_for("Main Menu", timeout=3), "the caller reaches the Main Menu")
 
 
-def write_and_read(caller, checks, title, enter="\r"):
+def write_and_read(caller, checks, door, title):
     caller.send("N")
     checks.check(caller.wait_for("Enter Story Name Now"), "asked for a story name")
-    caller.send(title + enter)
+    caller.send(title + "\r")
     if caller.wait_for("Password-protect this story?", timeout=3):
         caller.send("N")
     if caller.wait_for("Make This Entry Anonymously?", timeout=3):
         caller.send("N")
     checks.check(caller.wait_for("Enter Up to 50 Lines"), "the editor opens")
-    caller.send("Once upon a line." + enter)
+    if isinstance(caller, TelnetClientCaller):
+        # The client's own Enter is a CR alone in binary mode; these are
+        # the other two forms telnet clients send.
+        caller.send("Once upon a line.")
+        caller.inject(b"\r\x00")
+        caller.send("Second line.")
+        caller.inject(b"\r\n")
+    else:
+        caller.send("Once upon a line.\rSecond line.\r")
     caller.send("\x1b")
     caller.settle(0.1)
     caller.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=2)
@@ -381,6 +389,10 @@ def write_and_read(caller, checks, title, enter="\r"):
     checks.check(caller.wait_for(title, timeout=3), "the chooser lists the story")
     caller.send("A")
     checks.check(caller.wait_for("Once upon a line.", timeout=3), "the reader shows the entry")
+    with open(door.path("STY1.DAT"), "rb") as f:
+        story = f.read()
+    checks.check(b"Once upon a line.\r\nSecond line.\r\n" in story,
+                 "each Enter is one line break, whatever its form")
 
 
 def hang_up_and_check(caller, door, checks, style):
@@ -464,8 +476,7 @@ def scenario(style, binary, source, checks):
         if style.utf8:
             checks.check(any(ch in caller.screen.text() for ch in "\u2500\u2502\u250c\u2550"),
                          "the main menu's box lines arrive as UTF-8")
-        enter = "\r\n" if style.line == "raw" else "\r"
-        write_and_read(caller, checks, "Tale of %s" % style.guide.split(",")[0][:12], enter)
+        write_and_read(caller, checks, door, "Tale of %s" % style.guide.split(",")[0][:12])
         if style.line == "telnet":
             telnet_checks(caller, checks, style)
         hang_up_and_check(caller, door, checks, style)
