@@ -29,6 +29,7 @@ from harness import Checks, Door, arguments, pyte
 
 IAC, SB, SE, NOP, WILL, DO = 255, 250, 240, 241, 251, 253
 HANG_UP_LIMIT = 2.0
+SECOND_LINE = "Second line."
 
 
 def line_pending(source):
@@ -43,6 +44,7 @@ class Screen:
 
     def __init__(self, rows, columns, utf8):
         self.screen = pyte.Screen(columns, rows)
+        self.encoding = "utf-8" if utf8 else "cp437"
         self.utf8 = utf8
         self.stream = pyte.ByteStream(self.screen) if utf8 else pyte.Stream(self.screen)
 
@@ -128,7 +130,7 @@ class PlainSocketCaller(SocketDoor):
             self.screen.feed(data)
 
     def send(self, keys):
-        self.sock.sendall(keys.encode("latin-1") if isinstance(keys, str) else keys)
+        self.sock.sendall(keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
         self.pump(0.05)
 
     def hang_up(self):
@@ -174,7 +176,7 @@ class TelnetClientCaller(SocketDoor):
                 self.client_sock.sendall(data)
 
     def send(self, keys):
-        os.write(self.master, keys.encode("latin-1") if isinstance(keys, str) else keys)
+        os.write(self.master, keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
         self.pump(0.05)
         self.settle(0.05)
 
@@ -243,7 +245,7 @@ class PtyCaller(Caller):
                 self.master = None
 
     def send(self, keys):
-        os.write(self.master, keys.encode("latin-1") if isinstance(keys, str) else keys)
+        os.write(self.master, keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
         self.pump(0.05)
 
     def settings_now(self):
@@ -376,10 +378,10 @@ def write_and_read(caller, checks, door, title):
         # the other two forms telnet clients send.
         caller.send("Once upon a line.")
         caller.inject(b"\r\x00")
-        caller.send("Second line.")
+        caller.send(SECOND_LINE)
         caller.inject(b"\r\n")
     else:
-        caller.send("Once upon a line.\rSecond line.\r")
+        caller.send("Once upon a line.\r" + SECOND_LINE + "\r")
     caller.send("\x1b")
     caller.settle(0.1)
     caller.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=2)
@@ -391,8 +393,13 @@ def write_and_read(caller, checks, door, title):
     checks.check(caller.wait_for("Once upon a line.", timeout=3), "the reader shows the entry")
     with open(door.path("STY1.DAT"), "rb") as f:
         story = f.read()
-    checks.check(b"Once upon a line.\r\nSecond line.\r\n" in story,
-                 "each Enter is one line break, whatever its form")
+    checks.check(b"Once upon a line.\r\n" + SECOND_LINE.encode("cp437") + b"\r\n" in story,
+                 "each Enter is one line break, whatever its form (%r)"
+                 % story[story.find(b"Once"):][:40])
+    with open(door.path("STYINDEX.DAT"), "rb") as f:
+        name = f.read()[3:34].split(b"\0")[0]
+    checks.check(name == title.encode("cp437"),
+                 "the title is kept in code page 437 (%r)" % name)
 
 
 def hang_up_and_check(caller, door, checks, style):
@@ -476,7 +483,8 @@ def scenario(style, binary, source, checks):
         if style.utf8:
             checks.check(any(ch in caller.screen.text() for ch in "\u2500\u2502\u250c\u2550"),
                          "the main menu's box lines arrive as UTF-8")
-        write_and_read(caller, checks, door, "Tale of %s" % style.guide.split(",")[0][:12])
+        title = "Tale of %s" % style.guide.split(",")[0][:12]
+        write_and_read(caller, checks, door, title.encode("ascii", "ignore").decode())
         if style.line == "telnet":
             telnet_checks(caller, checks, style)
         hang_up_and_check(caller, door, checks, style)
