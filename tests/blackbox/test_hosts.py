@@ -507,10 +507,19 @@ def help_lists_every_switch(binary, source, checks):
                      "%s is listed by -? and in QUILMOOT.DOC" % switch)
 
 
+def readme_has_every_run_line(source, checks):
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    for host, run in sorted(guide_run_lines(source).items()):
+        checks.check("/bbs/doors/quilmoot/quilmoot %s`" % run in readme,
+                     "README gives the same line for %s" % host)
+
+
 def main():
     binary, source = arguments()
     checks = Checks("hosts")
     help_lists_every_switch(binary, source, checks)
+    readme_has_every_run_line(source, checks)
     for style in HOST_STYLES:
         scenario(style, binary, source, checks)
         checks.unblock()
