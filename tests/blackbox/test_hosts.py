@@ -218,6 +218,7 @@ class PtyCaller(Caller):
                 os.chdir(cwd)
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                        "LANG": "C.UTF-8", "HOME": cwd}
+                env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
