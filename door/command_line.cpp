@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "config.h"
@@ -25,7 +27,51 @@ namespace {
 
 const char PROGRAM_NAME[] = "QUILMOOT";
 
-const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP"};
+const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
+
+const char USAGE[] =
+    "QuilMoot 1.00 -- a story-writing door for many players\n"
+    "\n"
+    "Usage: quilmoot [switches] [drop-file directory]\n"
+    "\n"
+    "  -local      a session at this console without a board; asks your name\n"
+    "  -EDIT       adds \"Sysop Options\" to the main menu: delete, rename and\n"
+    "              export stories\n"
+    "  -N:<n>      the node number\n"
+    "  -PORT       the door opens the serial port itself\n"
+    "  -NICE       lower priority; -NASTY higher\n"
+    "  -STDIO      the caller is on standard input/output (a pseudo-terminal,\n"
+    "              pipes or a socket); nothing is drawn for the sysop there\n"
+    "  -H:<fd>     the caller's socket is descriptor <fd>, whatever the drop\n"
+    "              file says\n"
+    "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
+    "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
+    "  -? or -HELP this text\n"
+    "\n"
+    "The drop-file directory holds DOOR32.SYS, DORINFO*.DEF, DOOR.SYS, CHAIN.TXT,\n"
+    "SFDOORS.DAT or CALLINFO.BBS (or name the file itself); without one the\n"
+    "current directory is searched.  The console must be at least 80 x 25.\n"
+    "\n"
+    "Exit codes:\n"
+    "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
+    "       or could not be added to a full game\n"
+    "    5  the sysop sent the caller back to the board, or a local session\n"
+    "       was given no name\n"
+    "    3  the caller's time ran out, or the caller sat idle too long\n"
+    "    2  the sysop hung up on the caller or locked the caller out\n"
+    "    1  the line dropped: the caller hung up, or the board ended the door\n"
+    "       (SIGHUP, SIGTERM)\n"
+    "    0  a critical error: a data file, the drop file or a player record\n"
+    "       could not be used, QUILMOOT.CFG could not be read, no drop file\n"
+    "       was found, or it names no caller\n"
+    "  255  the door could not start: its program was renamed, the game\n"
+    "       directory's path is too long, or QUILMOOT.CFG is missing\n";
+
+bool asks_help(const char *arg)
+{
+    return strcmp(arg, "-?") == 0 || strcmp(arg, "/?") == 0 || strcmp(arg, "-h") == 0 ||
+           strcmp(arg, "--help") == 0;
+}
 
 bool is_switch(const char *arg)
 {
@@ -86,7 +132,7 @@ void examine_host_switch(const char *arg, CommandLine &line)
         line.raw_socket = true;
     else if (strcasecmp(arg, "-UTF8") == 0)
         line.utf8 = true;
-    else if (strcmp(arg, "-?") == 0 || strcasecmp(arg, "-HELP") == 0)
+    else if (strcasecmp(arg, "-HELP") == 0)
         line.help = true;
     else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
         line.handle = node_from(arg + 3);
@@ -142,12 +188,6 @@ std::string current_dir()
     console_fail(3, 255);
 }
 
-[[noreturn]] void show_help()
-{
-    console_write(7, COMMAND_LINE_HELP);
-    console_fail(0, 0);
-}
-
 // The caller's line as the switches name it; the kit's own configuration
 // file may add to it, never take away.
 void apply_line_switches(const CommandLine &line)
@@ -162,25 +202,6 @@ void apply_line_switches(const CommandLine &line)
 
 }  // namespace
 
-const char COMMAND_LINE_HELP[] =
-    "\n\rQuilMoot 1.00 -- a story-writing door.  Usage:  quilmoot [switches] [drop-file directory]"
-    "\n\r"
-    "\n\r  <directory>  where the BBS left the drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF,"
-    "\n\r               CHAIN.TXT, SFDOORS.DAT or CALLINFO.BBS); a drop file's own path works too"
-    "\n\r  -N:<n>       node number"
-    "\n\r  -LOCAL       a local session at the console: the door asks for your name"
-    "\n\r  -EDIT        sysop mode: the main menu offers the sysop menu"
-    "\n\r  -PORT        open the serial port named by the drop file (COMn is /dev/ttyS<n-1>)"
-    "\n\r  -STDIO       the caller is on standard input/output (a pseudo-terminal, pipes or a"
-    "\n\r               socket); nothing is drawn for the sysop there"
-    "\n\r  -H:<fd>      the caller's socket is descriptor <fd>, whatever the drop file says"
-    "\n\r  -RAW         the socket carries plain bytes (no telnet), as from an SSH front end"
-    "\n\r  -UTF8        the caller's terminal shows UTF-8 rather than code page 437"
-    "\n\r  -NICE        run politely (lower priority); -NASTY: run aggressively"
-    "\n\r  -LRIP        accepted for old batch files; no effect"
-    "\n\r  -? or -HELP  this list"
-    "\n\r";
-
 CommandLine parse_arguments(int argc, const char *const *argv)
 {
     CommandLine line;
@@ -192,8 +213,15 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.drop_dir = arg;
         if (asks_local(arg))
             line.local_mode = true;
+        if (asks_help(arg))
+            line.help = true;
     }
     return line;
+}
+
+const char *usage_text()
+{
+    return USAGE;
 }
 
 GameDir find_game_dir(const std::string &program_path, const std::string &current)
@@ -218,8 +246,10 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
-    if (line.help)
-        show_help();
+    if (line.help) {
+        fputs(usage_text(), stdout);
+        exit(0);
+    }
     // On standard input/output the terminal is the caller's, not the sysop's.
     console_set_silent(line.stdio && !line.local_mode);
     apply_line_switches(line);

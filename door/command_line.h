@@ -24,8 +24,11 @@ struct CommandLine {
     int32_t handle = -1;            // -H:<fd>: the caller's socket; -1 = the drop file's
     bool raw_socket = false;        // -RAW: the socket speaks no telnet
     bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
-    bool help = false;              // -? or -HELP: list the switches and end
+    bool help = false;              // -?, /?, -h, --help, -HELP
 };
+
+// What -? prints: the switches and every exit code the door can end with.
+const char *usage_text();
 
 CommandLine parse_arguments(int argc, const char *const *argv);
 
@@ -43,9 +46,6 @@ GameDir find_game_dir(const std::string &program_path, const std::string &curren
 
 // The longest game directory the door accepts.
 constexpr size_t GAME_DIR_MAX = 100;
-
-// The switches as `quilmoot -?` lists them.
-extern const char COMMAND_LINE_HELP[];
 
 // Start-up step one: command line, game directory, QUILMOOT.CFG, summary.
 void parse_command_line(int argc, char **argv);

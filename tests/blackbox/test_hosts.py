@@ -504,7 +504,7 @@ def help_lists_every_switch(binary, source, checks):
     checks.check(result.returncode == 0, "quilmoot -? ends with status 0")
     for switch in ("-N:", "-LOCAL", "-EDIT", "-PORT", "-STDIO", "-H:", "-RAW", "-UTF8",
                    "-NICE", "-NASTY", "-HELP"):
-        checks.check(switch in listed and switch.lower() in guide.lower(),
+        checks.check(switch.lower() in listed.lower() and switch.lower() in guide.lower(),
                      "%s is listed by -? and in QUILMOOT.DOC" % switch)
 
 
