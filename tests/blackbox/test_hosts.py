@@ -32,10 +32,19 @@ HANG_UP_LIMIT = 2.0
 SECOND_LINE = "Second line."
 
 
-def line_pending(source):
-    """Until the kit's caller's line is built, no remote caller sees a thing."""
-    if os.path.exists(os.path.join(source, "kit", "comm", "serial_pending.cpp")):
+def line_pending(source, style):
+    """Until the kit's caller's line is built, no remote caller sees a thing;
+    standard I/O on two pipes needs the line to read one and write the other."""
+    serial = os.path.join(source, "kit", "comm", "serial.cpp")
+    if not os.path.exists(serial):
         return "the caller's line: the kit's serial line is not built yet"
+    if style.line == "pipes":
+        with open(serial) as f:
+            pair_used = "adopt_pair" in f.read()
+        with open(os.path.join(source, "kit", "platform", "line.cpp")) as f:
+            pipes_taken = "S_ISFIFO" in f.read()
+        if not (pair_used and pipes_taken):
+            return "the caller's line: standard I/O on two pipes (Line::adopt_pair for pipes)"
     return None
 
 
@@ -197,6 +206,41 @@ class TelnetClientCaller(SocketDoor):
             self.client.wait()
 
 
+class PipeCaller(SocketDoor):
+    """The door on a pair of pipes: standard input and output, no terminal."""
+
+    def __init__(self, screen):
+        super().__init__(screen)
+        self.keys_read, self.keys_write = os.pipe()
+        self.screen_read, self.screen_write = os.pipe()
+
+    def start_door(self, argv, cwd, log):
+        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.keys_read,
+                                        stdout=self.screen_write, stderr=log,
+                                        start_new_session=True)
+        os.close(self.keys_read)
+        os.close(self.screen_write)
+        self.started = time.monotonic()
+
+    def pump(self, seconds):
+        if self.screen_read is None:
+            time.sleep(max(seconds, 0))
+            return
+        ready, _, _ = select.select([self.screen_read], [], [], max(seconds, 0))
+        if ready:
+            data = os.read(self.screen_read, 65536)
+            if data:
+                self.screen.feed(data)
+
+    def send(self, keys):
+        os.write(self.keys_write, keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
+        self.pump(0.05)
+
+    def hang_up(self):
+        os.close(self.keys_write)  # end of file on the door's input
+        self.keys_write = None
+
+
 class PtyCaller(Caller):
     """The door on a pseudo-terminal that is the caller (standard I/O)."""
 
@@ -297,6 +341,8 @@ HOST_STYLES = [
           placeholders=("<socket>", "socket", "<node directory>", "node")),
     Style("(c) standard I/O, 80x24 cooked, SIGHUP", "Synchronet, standard I/O", "pty", 0, -1,
           end="\n", rows=24, hang_up="signal", placeholders=("%N", "node")),
+    Style("(c) standard I/O on a pair of pipes, hung up by end of file",
+          "Synchronet, standard I/O", "pipes", 0, -1, placeholders=("%N", "node")),
     Style("(c) Mystic, standard I/O", "Mystic", "pty", 1, 0, hang_up="signal",
           placeholders=("%P", "node")),
     Style("(c) Talisman, standard I/O", "Talisman", "pty", 2, -1,
@@ -327,6 +373,8 @@ def start(style, door, checks, source):
     door_end = None
     if style.line == "pty":
         caller = PtyCaller(screen, style.rows)
+    elif style.line == "pipes":
+        caller = PipeCaller(screen)
     elif style.line == "raw":
         near, door_end = tcp_pair()
         caller = PlainSocketCaller(screen, near)
@@ -347,7 +395,7 @@ def start(style, door, checks, source):
     run = guide_run_lines(source).get(style.guide)
     checks.check(run is not None, "QUILMOOT.DOC has a Run line for %s" % style.guide)
     argv = [door.program] + fill_in(run or "", placeholders)
-    if style.line == "pty":
+    if style.line in ("pty", "pipes"):
         caller.start_door(argv, door.dir, log)
     else:
         caller.start_door(argv, door.dir, door_end.fileno(), log)
@@ -422,7 +470,7 @@ def hang_up_and_check(caller, door, checks, style):
     if style.hang_up == "signal":
         now = caller.settings_now()
         checks.check(now == caller.found, "the terminal's settings are put back")
-    elif style.line != "pty":
+    elif style.line not in ("pty", "pipes"):
         flags = fcntl.fcntl(caller.door_end.fileno(), fcntl.F_GETFL)
         checks.check(not flags & os.O_NONBLOCK, "the socket's blocking mode is left as found")
 
@@ -461,7 +509,7 @@ def scenario(style, binary, source, checks):
     caller = start(style, door, checks, source)
     try:
         if not checks.check(caller.wait_for("Many hands, one tale", timeout=5),
-                            "the caller sees the title screen", pending=line_pending(source)):
+                            "the caller sees the title screen", pending=line_pending(source, style)):
             return
         if style.line == "telnet":
             # Commands in the caller's input, one split over two reads.
