@@ -95,6 +95,18 @@ TEST_F(Door32, MissingRequiredLineFails)
     EXPECT_EQ(wk::read_door32_sys(path("nothing-here")), wk::ReadResult::failed);
 }
 
+// Looked at before the keyboard starts: only a remote caller without a
+// socket means standard I/O.
+TEST_F(Door32, NamesNoSocketOnlyForARemoteCallerWithHandleMinusOne)
+{
+    EXPECT_TRUE(wk::door32_names_no_socket(put("a.sys", "2\r\n-1\r\n")));
+    EXPECT_TRUE(wk::door32_names_no_socket(put("b.sys", " 1 \n -1 \n")));
+    EXPECT_FALSE(wk::door32_names_no_socket(put("c.sys", "0\n-1\n"))) << "local";
+    EXPECT_FALSE(wk::door32_names_no_socket(put("d.sys", "2\n5\n"))) << "a socket";
+    EXPECT_FALSE(wk::door32_names_no_socket(put("e.sys", "2\n"))) << "no line 2";
+    EXPECT_FALSE(wk::door32_names_no_socket(path("missing.sys")));
+}
+
 TEST_F(Door32, LongNamesAreCutToTheirFields)
 {
     std::vector<std::string> lines = door32_lines("2", "5");
