@@ -80,6 +80,8 @@ struct Accepted {
     std::string first_text;
 };
 
+void PrintTo(const Accepted &a, std::ostream *os) { *os << a.what; }
+
 class RipCheckerReads : public testing::TestWithParam<Accepted> {};
 
 TEST_P(RipCheckerReads, AsATerminalWould)
@@ -123,6 +125,8 @@ struct Refused {
     std::string stream;
     const char *error;
 };
+
+void PrintTo(const Refused &r, std::ostream *os) { *os << r.what; }
 
 class RipCheckerRefuses : public testing::TestWithParam<Refused> {};
 
