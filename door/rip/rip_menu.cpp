@@ -23,6 +23,7 @@ namespace {
 constexpr int MAX_ITEMS = 13;
 constexpr int MAX_ITEM_LENGTH = 76;
 constexpr unsigned char NO_SELECTION = 0xF6;
+constexpr int LOCAL_FRAME = 0x1F, LOCAL_TITLE = 0x1E, LOCAL_HOT_KEY = 0x1E;
 constexpr int MENU_STYLE[STYLE_FIELDS] = {0, 0, 2, 0x8F22, 2, 15, 0, 15, 8, 7, 0, 2, 12, 0};
 
 struct MenuItem {
@@ -65,6 +66,12 @@ void parse_items(const char *items)
             item->text[length++] = *p;
         }
     }
+    // An item without a marked letter answers to its first one.
+    for (int i = 0; i < menu.count; ++i)
+        if (!menu.items[i].hot_key && menu.items[i].text[0]) {
+            menu.items[i].hot_key = menu.items[i].text[0];
+            menu.items[i].marked = 0;
+        }
 }
 
 int widest_item()
@@ -88,12 +95,35 @@ int item_for_key(unsigned char key)
     return chosen;
 }
 
-// A hot key already typed while the menu is being drawn; -1 when none was,
-// or when the caller's flags ask for every button to be drawn first.
-int typed_ahead(int flags)
+// A hot key already typed while the menu is being drawn, or -1.
+int typed_ahead()
 {
-    const int chosen = item_for_key(wk_get_key(0));
-    return (flags & 0x04) ? -1 : chosen;
+    return item_for_key(static_cast<unsigned char>(wk_get_key(0)));
+}
+
+// Pixel rows of item i's button in a menu whose frame starts at `row`.
+int button_top(int row, int i) { return 14 * (row + 1 + i) + 7 * i; }
+
+// The text row whose middle the item's button covers: where the sysop's
+// screen shows the item.
+int local_row(int row, int i) { return (button_top(row, i) + 7) / 14 + 1; }
+
+// The sysop's screen has no RIP: it shows the menu as text, in a frame
+// over the saved area with each item on the row its button covers.
+void *draw_local_menu(const char *title, int column, int row, int right, int bottom)
+{
+    void *saved = phys_draw_titled_box(column, row, right, bottom, LOCAL_FRAME, title, LOCAL_TITLE);
+    if (!saved)
+        return nullptr;
+    for (int i = 0; i < menu.count && local_row(row, i) < bottom; ++i) {
+        const MenuItem &item = menu.items[i];
+        phys_gotoxy(column + 2, local_row(row, i));
+        for (int k = 0; item.text[k]; ++k) {
+            phys_setattrib(k == item.marked ? LOCAL_HOT_KEY : LOCAL_FRAME);
+            phys_putch(static_cast<unsigned char>(item.text[k]));
+        }
+    }
+    return saved;
 }
 
 int menu_error(int code)
@@ -185,21 +215,27 @@ int rip_menu(const char *title, const char *items, int column, int row, int leve
     const int *s = MENU_STYLE;
     rip_button_style(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11],
                      s[12], s[13]);
-    // A box reaching past the text screen is still saved up to its edge.
+    // A box reaching past the text screen is saved and shown up to its edge.
+    const int saved_right = std::min(right, 80), saved_bottom = std::min(bottom, 23);
     void *saved = nullptr;
-    rip_save_area(column, row, std::min(right, 80), std::min(bottom, 23), &saved);
+    rip_save_area(column, row, saved_right, saved_bottom, &saved);
+    const int attribute = wk_get_attrib();
+    void *local = draw_local_menu(title, column, row, saved_right, saved_bottom);
     rip_box(column, row, right, bottom);
     rip_colour(12);
     if (title_length > 0)
         rip_text_at(((inner - title_length) / 2 + column) * 8, row * 14, title);
 
-    int chosen = typed_ahead(flags);
-    for (int i = 0; i < menu.count && chosen < 0; ++i) {
-        chosen = typed_ahead(flags);
-        if (chosen >= 0)
+    // A hot key typed while the buttons are drawn ends the menu at once, or
+    // with flag 0x04 once every button is drawn.
+    int chosen = typed_ahead();
+    for (int i = 0; i < menu.count && (chosen < 0 || (flags & 0x04)); ++i) {
+        if (chosen < 0)
+            chosen = typed_ahead();
+        if (chosen >= 0 && !(flags & 0x04))
             break;
         const MenuItem &item = menu.items[i];
-        const int y0 = 14 * (row + 1 + i) + 7 * i;
+        const int y0 = button_top(row, i);
         const char key[2] = {item.hot_key, '\0'};
         rip_button(column * 8, y0, (column + inner) * 8 + 16, y0 + 14,
                    static_cast<unsigned char>(item.hot_key), 0, "", item.text, key);
@@ -207,10 +243,13 @@ int rip_menu(const char *title, const char *items, int column, int row, int leve
     if (chosen < 0) {
         menu.selection = NO_SELECTION;
         while (chosen < 0)
-            chosen = item_for_key(wk_get_key(1));
+            chosen = item_for_key(static_cast<unsigned char>(wk_get_key(1)));
     }
     menu.selection = static_cast<unsigned char>(chosen);
     rip_kill_mouse_fields();
+    if (local)
+        phys_restore_area(local);
+    phys_setattrib(attribute);
     rip_restore_area(column, row, right, bottom, saved);
     return chosen + 1;
 }
