@@ -29,6 +29,20 @@ void send_four(const char *letter, int x0, int y0, int x1, int y1)
     send_command(format_command("%s" RIP_M2 RIP_M2 RIP_M2 RIP_M2, letter, x0, y0, x1, y1));
 }
 
+// Arcs and pie slices: centre, start and end angle, radius.
+void send_arc(const char *letter, int x, int y, int start, int end, int radius)
+{
+    send_command(format_command("%s" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, letter, x, y, start, end,
+                                radius));
+}
+
+// Ovals, their arcs and pie slices: as an arc, with two radii.
+void send_oval(const char *letter, int x, int y, int start, int end, int x_radius, int y_radius)
+{
+    send_command(format_command("%s" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, letter, x, y, start,
+                                end, x_radius, y_radius));
+}
+
 }  // namespace
 
 void rip_text_window(int x0, int y0, int x1, int y1, bool wrap, int size)
@@ -99,8 +113,7 @@ void rip_circle(int x, int y, int radius)
 
 void rip_oval(int x, int y, int start, int end, int x_radius, int y_radius)
 {
-    send_command(format_command("|O" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, x, y, start, end,
-                                x_radius, y_radius));
+    send_oval("|O", x, y, start, end, x_radius, y_radius);
 }
 
 void rip_filled_oval(int x, int y, int x_radius, int y_radius)
@@ -110,26 +123,22 @@ void rip_filled_oval(int x, int y, int x_radius, int y_radius)
 
 void rip_arc(int x, int y, int start, int end, int radius)
 {
-    send_command(
-        format_command("|A" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, x, y, start, end, radius));
+    send_arc("|A", x, y, start, end, radius);
 }
 
 void rip_oval_arc(int x, int y, int start, int end, int x_radius, int y_radius)
 {
-    send_command(format_command("|V" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, x, y, start, end,
-                                x_radius, y_radius));
+    send_oval("|V", x, y, start, end, x_radius, y_radius);
 }
 
 void rip_pie_slice(int x, int y, int start, int end, int radius)
 {
-    send_command(
-        format_command("|I" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, x, y, start, end, radius));
+    send_arc("|I", x, y, start, end, radius);
 }
 
 void rip_oval_pie_slice(int x, int y, int start, int end, int x_radius, int y_radius)
 {
-    send_command(format_command("|i" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2, x, y, start, end,
-                                x_radius, y_radius));
+    send_oval("|i", x, y, start, end, x_radius, y_radius);
 }
 
 void rip_bezier(const int points[8], int segments)

@@ -2,9 +2,7 @@
  * areas_menu_test.cpp - saved screen areas (cells on the sysop's side,
  * icons on the caller's terminal) and the RIP popup menu.
  */
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -99,32 +97,25 @@ TEST_F(RipCaller, AreasOffTheTextScreenOrWithoutGraphicsAreRefused)
     EXPECT_EQ(sent(), "");
 }
 
-TEST_F(RipCaller, AreasPutTheSysopsCellsBack)
+// For a RIP caller the area comes back on the sysop's screen only (the
+// caller's terminal reloads its icons); an ANSI caller gets the text again.
+TEST_F(RipCaller, AreasPutTheCellsBack)
 {
-    rip_gotoxy(3, 1);
-    rip_puts("under the popup");
-    void *handle = nullptr;
-    ASSERT_NE(rip_save_area(1, 3, 20, 4, &handle), nullptr);
-    rip_gotoxy(3, 1);
-    rip_puts("popup text over it");
-    ASSERT_EQ(rip_restore_area(1, 3, 20, 4, handle), 1);
-    EXPECT_EQ(doortest::screen_row(3).substr(0, 18), "under the popup   ");
-}
-
-TEST_F(RipCaller, TextOnlyAreasForAnsiCallers)
-{
-    wk_control.user_rip = 0;
-    wk_set_cursor(3, 1);
-    wk_disp_str("under the popup");
-    void *handle = nullptr;
-    ASSERT_NE(rip_save_area(1, 3, 20, 3, &handle), nullptr);
-    wk_set_cursor(3, 1);
-    wk_disp_str("popup text over it");
-    mark();
-    ASSERT_EQ(rip_restore_area(1, 3, 20, 3, handle), 1);
-    EXPECT_NE(sent().find("under the popup"), std::string::npos) << "repainted for the caller";
-    EXPECT_EQ(riptest::check(sent()).commands.size(), 0u) << "no RIP for an ANSI caller";
-    EXPECT_EQ(doortest::screen_row(3).substr(0, 15), "under the popup");
+    for (int rip : {1, 0}) {
+        SCOPED_TRACE(rip ? "RIP" : "ANSI");
+        wk_control.user_rip = rip;
+        wk_set_cursor(3, 1);
+        rip_puts("under the popup");
+        void *handle = nullptr;
+        ASSERT_NE(rip_save_area(1, 3, 20, 4, &handle), nullptr);
+        wk_set_cursor(3, 1);
+        rip_puts("popup text over it");
+        mark();
+        ASSERT_EQ(rip_restore_area(1, 3, 20, 4, handle), 1);
+        EXPECT_EQ(doortest::screen_row(3).substr(0, 18), "under the popup   ");
+        EXPECT_EQ(sent().find("under the popup") != std::string::npos, rip == 0);
+        EXPECT_EQ(riptest::check(sent()).named("1I").size(), rip ? 1u : 0u);
+    }
 }
 
 // ---- the RIP popup menu ----
@@ -214,37 +205,10 @@ TEST_F(RipMenu, RefusesWhatItCannotShow)
     EXPECT_EQ(sent(), "");
 }
 
-// Takes the sysop's screen once `count` buttons have gone out, then types
-// the key that ends the menu.
-class ScreenWhileOpen {
-public:
-    ScreenWhileOpen(const doortest::CallerView &caller, size_t count, std::string keys)
-        : thread_([&caller, count, keys, this] {
-              while (riptest::check(caller.text()).named("1U").size() < count)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              for (int row = 1; row <= 25; ++row)
-                  rows_[row] = doortest::screen_row(row);
-              doortest::type(keys);
-          })
-    {
-    }
-    ~ScreenWhileOpen() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    const std::string &row(int r) const { return rows_[r]; }
-
-private:
-    std::string rows_[26];
-    std::thread thread_;
-};
-
 TEST_F(RipMenu, TheSysopSeesEachItemUnderItsButton)
 {
     const std::vector<std::string> labels = {"One", "Two", "Three", "Four"};
-    ScreenWhileOpen screen(caller, labels.size(), "h");
+    riptest::ScreenWhileOpen screen(caller, labels.size(), "h");
     EXPECT_EQ(rip_menu("Title", "^One|^Two|T^hree|^Four", 10, 2, 1, 0), 3);
     screen.join();
     const auto shown = buttons();

@@ -55,6 +55,21 @@ TEST(RipChecker, AcceptsEveryRealRipScreen)
     EXPECT_GE(screens, 10);
 }
 
+TEST(RipChecker, AcceptsTheDemoGamesRipScreens)
+{
+    int screens = 0;
+    for (const std::string &path : kittest::files_in(std::string(SOURCE_DIR) + "/demo")) {
+        if (!is_rip_screen(path))
+            continue;
+        SCOPED_TRACE(path);
+        const riptest::Result result = check(read_file(path));
+        EXPECT_TRUE(result.ok()) << result.report();
+        EXPECT_FALSE(result.named("*").empty()) << "starts from a clean screen";
+        ++screens;
+    }
+    EXPECT_EQ(screens, 2) << "QUILMENU.RIP and QUILMOOT.RIP";
+}
+
 TEST(RipChecker, DecodesTheButtonsOfARealScreen)
 {
     const std::string path = RIP_REFDATA + "/MORE_YNC.RIP";

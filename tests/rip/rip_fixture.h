@@ -5,7 +5,9 @@
 #ifndef TESTS_RIP_RIP_FIXTURE_H
 #define TESTS_RIP_RIP_FIXTURE_H
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "door/door_session.h"
 #include "rip/rip.h"
@@ -20,6 +22,35 @@ inline Result commands_of(const std::string &stream, Options options = Options()
     EXPECT_TRUE(result.ok()) << result.report();
     return result;
 }
+
+// Takes the sysop's screen once `count` buttons have gone out, then types
+// the key that ends the menu.
+class ScreenWhileOpen {
+public:
+    ScreenWhileOpen(const doortest::CallerView &caller, size_t count, std::string keys)
+        : thread_([&caller, count, keys, this] {
+              // At most five seconds: a menu that never shows its buttons
+              // still gets its key, and the test fails on what it saw.
+              for (int ms = 0; ms < 5000 && check(caller.text()).named("1U").size() < count; ++ms)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              for (int row = 1; row <= 25; ++row)
+                  rows_[row] = doortest::screen_row(row);
+              doortest::type(keys);
+          })
+    {
+    }
+    ~ScreenWhileOpen() { join(); }
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    const std::string &row(int r) const { return rows_[r]; }
+
+private:
+    std::string rows_[26];
+    std::thread thread_;
+};
 
 // A joined caller whose terminal shows RIP, the layer started.
 class RipCaller : public doortest::DoorSession {
