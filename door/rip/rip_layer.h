@@ -30,8 +30,12 @@ constexpr int FORMAT_BUFFER = 512;
 // Base-36 digits of value, most significant first; blanks when it does not
 // fit in `digits` places.
 std::string meganum(long value, int digits);
-// Every "!", "\" and "|" preceded by "\"; a null text is empty.
+// Every "!", "\" and "|" preceded by "\", line ends as blanks; a null text
+// is empty.
 std::string escape_text(const char *text);
+// A text of a button, whose parts are separated by "<>": escaped, and with
+// each "<>" inside it cut to "<".
+std::string escape_button_text(const char *text);
 // Formats `format` (at most FORMAT_BUFFER - 1 bytes) and turns its marker
 // fields into MegaNums.
 std::string format_command(const char *format, ...) __attribute__((format(printf, 1, 2)));

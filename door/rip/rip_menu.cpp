@@ -153,7 +153,8 @@ void rip_button(int x0, int y0, int x1, int y1, int hot_key, int flags, const ch
 {
     send_command(format_command("|1U" RIP_M2 RIP_M2 RIP_M2 RIP_M2 RIP_M2 "%s0", x0, y0, x1, y1,
                                 hot_key, meganum(flags, 1).c_str()) +
-                 escape_text(icon) + "<>" + escape_text(label) + "<>" + escape_text(host_command));
+                 escape_button_text(icon) + "<>" + escape_button_text(label) + "<>" +
+                 escape_button_text(host_command));
 }
 
 void rip_box(int left, int top, int right, int bottom)

@@ -80,10 +80,24 @@ std::string escape_text(const char *text)
 {
     std::string out;
     for (const char *p = text ? text : ""; *p; ++p) {
+        // A line end would end the command and leave the rest of the text
+        // to be read as new commands: it goes as a blank.
+        if (*p == '\r' || *p == '\n') {
+            out += ' ';
+            continue;
+        }
         if (*p == '!' || *p == '\\' || *p == '|')
             out += '\\';
         out += *p;
     }
+    return out;
+}
+
+std::string escape_button_text(const char *text)
+{
+    std::string out = escape_text(text);
+    for (size_t at = out.find("<>"); at != std::string::npos; at = out.find("<>", at))
+        out.erase(at + 1, 1);
     return out;
 }
 

@@ -159,6 +159,18 @@ TEST_F(RipCaller, CommandsGoToTheCallerOnlyAndOnlyWithRip)
     EXPECT_EQ(sent(), "");
 }
 
+// Found by the fuzz target: a line end in a text ended its command and the
+// rest was read as commands; a "<>" in a button's label split it again.
+TEST_F(RipCaller, TextsCannotBreakOutOfTheirCommand)
+{
+    rip_text_at(0, 0, "one\r!|L00000000\ntwo");
+    rip_button(0, 0, 8, 8, 'Y', 0, "", "Yes<>No", "Y<>");
+    const riptest::Result r = sent_commands();
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].text(), "one !|L00000000 two");
+    EXPECT_EQ(r.commands[1].texts, (std::vector<std::string>{"", "Yes<No", "Y<"}));
+}
+
 TEST_F(RipCaller, ValuesThatDoNotFitGoAsBlanks)
 {
     rip_line(-1, 0, 1296, 5);
