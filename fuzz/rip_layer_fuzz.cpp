@@ -30,6 +30,7 @@ void start_once()
     started = true;
     plat::test_clock_enable(true);
     wk_control.force_local = 1;
+    wk_control.disable_logging = 1;  // no DOOR.LOG where the fuzzer runs
     wk_init();
     wk_control.no_exit = 1;
     wk_control.baud = 38400;  // a remote caller: output reaches the line
