@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "config.h"
@@ -20,6 +22,28 @@
 #include "door.h"
 #include "platform/clock.h"
 #include "jambkit.h"
+#include "jambkit/version.h"
+
+// Keep this list and the OPTIONS of man/quilmoot.6 the same: a test
+// compares them.
+const char USAGE_TEXT[] =
+    "Usage: quilmoot [switches] [drop-file directory]\n"
+    "\n"
+    "The BBS names the directory that holds the caller's drop file; without\n"
+    "one the door looks in the current directory.  Switches:\n"
+    "\n"
+    "  -local      a session at this console, without a BBS or a drop file\n"
+    "  -EDIT       the sysop's session: the main menu offers Sysop Options\n"
+    "  -N:<node>   the node number, when the drop file does not give it\n"
+    "  -PORT       the kit opens the serial line itself\n"
+    "  -NICE       run at a lower priority than other programs\n"
+    "  -NASTY      try to run at a higher priority\n"
+    "  -LRIP       accepted; there is no local RIP display\n"
+    "  -?          show this help and end\n"
+    "  -V          show the version and end\n"
+    "\n"
+    "The door's files (QUILMOOT.CFG, the stories, the players) live in the\n"
+    "directory the program is started from by its path.  See quilmoot(6).\n";
 
 namespace {
 
@@ -82,6 +106,20 @@ void examine_switch(const char *arg, CommandLine &line)
         ;  // accepted; the door has no local RIP display
     else if (names_node(arg))
         line.node_number = node_from(arg);
+    else if (strcmp(arg, "-?") == 0 || strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0)
+        line.show_help = true;
+    else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0)
+        line.show_version = true;
+}
+
+// -? and -V answer on standard output and end before anything is read.
+void answer_and_end(const CommandLine &line)
+{
+    if (line.show_help)
+        fputs(USAGE_TEXT, stdout);
+    else
+        printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
+    exit(0);
 }
 
 std::string with_slash(std::string dir)
@@ -155,6 +193,8 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
+    if (line.show_help || line.show_version)
+        answer_and_end(line);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;
