@@ -78,8 +78,10 @@ install(CODE "
 
 install(FILES ${CMAKE_SOURCE_DIR}/man/jambkit.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
   COMPONENT libjambkit-dev)
+# door.cfg(5) goes with the development files: a runtime package named after
+# its SONAME must not hold files that the next one would hold again.
 install(FILES ${CMAKE_SOURCE_DIR}/man/door.cfg.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5
-  COMPONENT libjambkit)
+  COMPONENT libjambkit-dev)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/hello-door.c ${CMAKE_SOURCE_DIR}/examples/menu-door.cpp
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libjambkit-dev/examples COMPONENT libjambkit-dev)
 

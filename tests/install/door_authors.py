@@ -6,8 +6,9 @@ source tree, builds examples/hello-door.c twice: once with the pkg-config
 line of its own comment (nothing but `pkg-config --cflags --libs jambkit`),
 once with a small CMakeLists.txt that uses find_package(Jambkit).  The
 comment's other line, for a clone's build tree, is run from a clone's top.
-Each door runs a local session headless and ends with its exit status.  Last, a game directory made from the installed demo
-with a link to the installed door starts and asks for a name.
+Each door runs a local session headless and ends with its exit status.
+Last, a game directory made from the installed demo with a link to the
+installed door starts and asks for a name.
 Run as: door_authors.py <build dir> <source dir> <cmake> <C compiler>"""
 import os
 import shutil
@@ -60,6 +61,28 @@ def headless_session(program, env):
             proc.communicate()
             return "SIGTERM did not end it"
         return proc.returncode
+
+
+def installed_door_starts(checks, installed_door, demo, source):
+    """The sysop's way: a game directory made from the installed demo files,
+    with a link to the installed door in it.  The door takes the directory
+    the link is in as its game directory and reads the QUILMOOT.CFG there."""
+    door = Door(installed_door, source)
+    try:
+        for name in os.listdir(demo):
+            shutil.copy(os.path.join(demo, name), door.dir)
+        os.remove(door.program)
+        os.symlink(installed_door, door.program)
+        with open(door.path("QUILMOOT.CFG"), "a") as f:
+            f.write("BBSNAME The Linked Board\r\n")
+        door.start(["-local"])
+        checks.see(door, "BBS Name:  The Linked Board", what="the installed door %s, linked into "
+                   "a game directory, reads the QUILMOOT.CFG there" % installed_door)
+        checks.see(door, "Your name? ", timeout=2)
+        door.send("\r")
+        checks.check(door.exit_status(3) == 5, "no name ends it with exit status 5")
+    finally:
+        door.close()
 
 
 def main():
@@ -130,23 +153,8 @@ def main():
             checks.check(status == 1, "the %s build runs a headless session, SIGTERM ends it "
                          "with the carrier-lost level 1 (got %r)" % (what, status))
 
-        # The sysop's way: a game directory from the installed demo, the
-        # installed door linked into it; the game directory is where the link is.
-        door = Door(installed_door, source)
-        try:
-            demo = os.path.join(prefix, "share", "quilmoot", "demo")
-            for name in os.listdir(demo):
-                shutil.copy(os.path.join(demo, name), door.dir)
-            os.remove(door.program)
-            os.symlink(installed_door, door.program)
-            with open(door.path("QUILMOOT.CFG"), "a") as f:
-                f.write("BBSNAME The Linked Board\r\n")
-            door.start(["-local"])
-            checks.see(door, "BBS Name:  The Linked Board", what="the installed door, linked into "
-                       "a game directory, reads the QUILMOOT.CFG there")
-            checks.see(door, "Your name? ", timeout=2)
-        finally:
-            door.close()
+        installed_door_starts(checks, installed_door, os.path.join(prefix, "share", "quilmoot", "demo"),
+                              source)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     checks.finish()
