@@ -16,6 +16,9 @@ namespace wk {
 bool keyboard_start(uint32_t keys);
 // Ends the keyboard thread and restores the local terminal.
 void keyboard_shutdown();
+// A key waits in the input queue / a sysop key waits for the kernel.
+bool input_waiting();
+bool hotkeys_waiting();
 // Takes the oldest sysop key; false when none is waiting.
 bool get_hotkey(int *code);
 // Queues one byte with its source (0 local keyboard, 1 caller or program).

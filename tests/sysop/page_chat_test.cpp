@@ -1,7 +1,7 @@
 /*
  * Paging the sysop and the sysop chat, seen on the caller's stream and on
- * the local screen.  Each kernel run moves the test clock on 5 ms, so the
- * rings of a page pass quickly and deterministically.
+ * the local screen.  The test clock moves on 5 ms with each kernel run and
+ * each real millisecond, so the rings of a page pass quickly.
  */
 #include <unistd.h>
 
@@ -66,6 +66,8 @@ void sysop_ends_when_keys_are_read()
 
 class PageTest : public SysopTest {
 protected:
+    // The rings sleep on the kit clock between them.
+    kittest::ClockTicker ticker{5};
     void SetUp() override
     {
         SysopTest::SetUp();
