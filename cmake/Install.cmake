@@ -87,9 +87,20 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/hello-door.c ${CMAKE_SOURCE_DIR}/exam
 
 # ---- the story door, its demo game directory and its guide
 install(TARGETS quilmoot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quilmoot)
+set(JAMBKIT_INSTALLED_PROGRAMS quilmoot)
 if(TARGET jambkit-console)
   install(TARGETS jambkit-console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quilmoot)
+  list(APPEND JAMBKIT_INSTALLED_PROGRAMS jambkit-console)
 endif()
+# Installed under /usr (as the Debian packages are), the kit lands in a
+# directory the loader searches anyway: a run path would only repeat it.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    foreach(program ${JAMBKIT_INSTALLED_PROGRAMS})
+      file(RPATH_REMOVE FILE \"\$ENV{DESTDIR}/usr/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    endforeach()
+  endif()
+" COMPONENT quilmoot)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilmoot/demo
   COMPONENT quilmoot)
 install(FILES ${CMAKE_SOURCE_DIR}/man/quilmoot.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6

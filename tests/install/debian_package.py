@@ -71,8 +71,8 @@ def check_packages(checks, debs, version, scratch):
         subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
     dynamic = output(["readelf", "-d", os.path.join(tree, "usr", "bin", "quilmoot")])[1]
     runpath = re.findall(r"R(?:UN)?PATH.*\[(.*)\]", dynamic)
-    checks.check(all("$ORIGIN" in p and "/work" not in p and scratch not in p for p in runpath),
-                 "the packaged quilmoot has no run path into a build tree (%s)" % runpath)
+    checks.check(not runpath, "the packaged quilmoot needs no run path to find the kit in "
+                 "/usr (%s)" % runpath)
     soname = output(["readelf", "-d", os.path.join(tree, "usr", "lib", "libjambkit.so.5")])[1]
     checks.check("[libjambkit.so.5]" in soname, "the packaged library's SONAME is libjambkit.so.5")
     return True
