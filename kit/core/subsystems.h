@@ -49,6 +49,9 @@ void com_purge_output();
 bool video_start();
 // Shows the whole image once more and ends the video thread.
 void video_shutdown();
+// The sysop's terminal is drawn again from scratch (size change, Ctrl-L);
+// nothing without a terminal.  Safe from any thread.
+void video_request_redraw();
 // Restricts local output to rows first..last (1-based) of the full width.
 void screen_set_output_rows(int first, int last);
 // Full-screen window, colour 7, then clear or home the cursor.

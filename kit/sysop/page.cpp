@@ -23,7 +23,9 @@ namespace wk {
 namespace {
 
 constexpr int REASON_LENGTH = 77;
-constexpr uint64_t RING_GAP_MS = 18;
+// One ring a second, so that page_duration counts seconds (the design's
+// 18 ticks were one second of a PC's 18.2 Hz timer).
+constexpr uint64_t RING_GAP_MS = 1000;
 constexpr unsigned char LINE_CHARACTER = 0xC4;
 
 void wait_for_enter()
