@@ -25,6 +25,7 @@ struct CommandLine {
     bool raw_socket = false;        // -RAW: the socket speaks no telnet
     bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
     bool help = false;              // -?, /?, -h, --help, -HELP
+    bool version = false;           // -V, --version
 };
 
 // What -? prints: the switches and every exit code the door can end with.
