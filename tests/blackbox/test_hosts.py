@@ -93,6 +93,22 @@ class Caller:
             self.reap()
         return self.status
 
+    def feed_from(self, fd, seconds):
+        """Feeds what the door wrote on fd within `seconds` to the screen;
+        False once fd has ended (or was None)."""
+        if fd is None:
+            time.sleep(max(seconds, 0))
+            return False
+        ready, _, _ = select.select([fd], [], [], max(seconds, 0))
+        if not ready:
+            return True
+        try:
+            data = os.read(fd, 65536)
+        except OSError:  # a pseudo-terminal whose other side has gone
+            return False
+        self.screen.feed(data)
+        return bool(data)
+
     def kill(self):
         if self.status is None and self.process is not None:
             try:
@@ -223,14 +239,8 @@ class PipeCaller(SocketDoor):
         self.started = time.monotonic()
 
     def pump(self, seconds):
-        if self.screen_read is None:
-            time.sleep(max(seconds, 0))
-            return
-        ready, _, _ = select.select([self.screen_read], [], [], max(seconds, 0))
-        if ready:
-            data = os.read(self.screen_read, 65536)
-            if data:
-                self.screen.feed(data)
+        if not self.feed_from(self.screen_read, seconds):
+            self.screen_read = None
 
     def send(self, keys):
         os.write(self.keys_write, keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
@@ -279,15 +289,8 @@ class PtyCaller(Caller):
                 self.status = os.waitstatus_to_exitcode(status)
 
     def pump(self, seconds):
-        if self.master is None:
-            time.sleep(max(seconds, 0))
-            return
-        ready, _, _ = select.select([self.master], [], [], max(seconds, 0))
-        if ready:
-            try:
-                self.screen.feed(os.read(self.master, 65536))
-            except OSError:
-                self.master = None
+        if not self.feed_from(self.master, seconds):
+            self.master = None
 
     def send(self, keys):
         os.write(self.master, keys.encode(self.screen.encoding) if isinstance(keys, str) else keys)
