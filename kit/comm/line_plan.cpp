@@ -48,7 +48,6 @@ bool door32_without_handle()
     return read_door32() && state.door32_comm_type != DOOR32_LOCAL && state.door32_handle < 0;
 }
 
-
 // One host writes comm type 0 (local) and still puts the caller's socket in
 // line 2: an open socket there is a caller, not a local session.
 bool door32_local_with_socket()
