@@ -22,6 +22,7 @@
 #include "door.h"
 #include "platform/clock.h"
 #include "jambkit.h"
+#include "jambkit/version.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ const char PROGRAM_NAME[] = "QUILMOOT";
 
 const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
 
+// Every switch here has an item in the OPTIONS of man/quilmoot.6, and every
+// exit code one in its EXIT STATUS: a test compares them.
 const char USAGE[] =
-    "QuilMoot 1.00 -- a story-writing door for many players\n"
+    "QuilMoot " JAMBKIT_VERSION " -- a story-writing door for many players\n"
     "\n"
     "Usage: quilmoot [switches] [drop-file directory]\n"
     "\n"
@@ -39,12 +42,21 @@ const char USAGE[] =
     "              export stories\n"
     "  -N:<n>      the node number\n"
     "  -PORT       the door opens the serial port itself\n"
-    "  -NICE       lower priority; -NASTY higher\n"
-    "  -?          this text\n"
+    "  -NICE       lower priority\n"
+    "  -NASTY      higher priority\n"
+    "  -LRIP       accepted; there is no local RIP display\n"
+    "  -STDIO      the caller is on standard input/output (a pseudo-terminal,\n"
+    "              pipes or a socket); nothing is drawn for the sysop there\n"
+    "  -H:<fd>     the caller's socket is descriptor <fd>, whatever the drop\n"
+    "              file says\n"
+    "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
+    "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
+    "  -? or -HELP this text\n"
+    "  -V          the version of the door and of its kit\n"
     "\n"
-    "The drop-file directory holds DORINFO*.DEF, DOOR.SYS, CHAIN.TXT, SFDOORS.DAT\n"
-    "or CALLINFO.BBS; without one the current directory is searched.  The\n"
-    "console must be at least 80 x 25.\n"
+    "The drop-file directory holds DOOR32.SYS, DORINFO*.DEF, DOOR.SYS, CHAIN.TXT,\n"
+    "SFDOORS.DAT or CALLINFO.BBS (or name the file itself); without one the\n"
+    "current directory is searched.  The console must be at least 80 x 25.\n"
     "\n"
     "Exit codes:\n"
     "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
@@ -67,6 +79,11 @@ bool asks_help(const char *arg)
            strcmp(arg, "--help") == 0;
 }
 
+bool asks_version(const char *arg)
+{
+    return strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0;
+}
+
 bool is_switch(const char *arg)
 {
     if (arg[0] == '-')
@@ -76,6 +93,12 @@ bool is_switch(const char *arg)
             return true;
     return strcmp(arg, "/local") == 0 || strcmp(arg, "/LOCAL") == 0 ||
            strncmp(arg, "/N:", 3) == 0 || strncmp(arg, "/n:", 3) == 0;
+}
+
+// "-H:<fd>" (either letter case): the descriptor of the caller's socket.
+bool names_handle(const char *arg)
+{
+    return arg[0] == '-' && (arg[1] == 'H' || arg[1] == 'h') && arg[2] == ':';
 }
 
 bool is_named_switch(const char *arg, const char *word)
@@ -108,6 +131,24 @@ bool asks_local(const char *arg)
            strstr(arg, "/LOCAL") || strcmp(arg, "local") == 0 || strcmp(arg, "LOCAL") == 0;
 }
 
+// The switches for Linux BBS hosts; they begin with "-" only, since on
+// Linux "/" begins a path.
+void examine_host_switch(const char *arg, CommandLine &line)
+{
+    if (arg[0] != '-')
+        return;
+    if (strcasecmp(arg, "-STDIO") == 0)
+        line.stdio = true;
+    else if (strcasecmp(arg, "-RAW") == 0)
+        line.raw_socket = true;
+    else if (strcasecmp(arg, "-UTF8") == 0)
+        line.utf8 = true;
+    else if (strcasecmp(arg, "-HELP") == 0)
+        line.help = true;
+    else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
+        line.handle = node_from(arg + 3);
+}
+
 void examine_switch(const char *arg, CommandLine &line)
 {
     if (is_named_switch(arg, "EDIT"))
@@ -122,6 +163,8 @@ void examine_switch(const char *arg, CommandLine &line)
         ;  // accepted; the door has no local RIP display
     else if (names_node(arg))
         line.node_number = node_from(arg);
+    else
+        examine_host_switch(arg, line);
 }
 
 std::string with_slash(std::string dir)
@@ -156,6 +199,18 @@ std::string current_dir()
     console_fail(3, 255);
 }
 
+// The caller's line as the switches name it; the kit's own configuration
+// file may add to it, never take away.
+void apply_line_switches(const CommandLine &line)
+{
+    wk_control_t &c = wk_control;
+    c.line_stdio = line.stdio ? 1 : 0;
+    c.line_raw = line.raw_socket ? 1 : 0;
+    c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_handle_given = line.handle >= 0 ? 1 : 0;
+    c.line_handle = line.handle >= 0 ? line.handle : 0;
+}
+
 }  // namespace
 
 CommandLine parse_arguments(int argc, const char *const *argv)
@@ -171,6 +226,8 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.local_mode = true;
         if (asks_help(arg))
             line.help = true;
+        if (asks_version(arg))
+            line.version = true;
     }
     return line;
 }
@@ -202,10 +259,17 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
-    if (line.help) {
-        fputs(usage_text(), stdout);
+    // -? and -V answer on standard output and end before anything is read.
+    if (line.help || line.version) {
+        if (line.help)
+            fputs(usage_text(), stdout);
+        else
+            printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
         exit(0);
     }
+    // On standard input/output the terminal is the caller's, not the sysop's.
+    console_set_silent(line.stdio && !line.local_mode);
+    apply_line_switches(line);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;
