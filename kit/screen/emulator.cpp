@@ -197,7 +197,7 @@ void Emulator::ansi_store_param()
     int32_t value = 0;
     if (param_length_ == 0) {
         value = EMU_PARAM_EMPTY;
-    } else if (strcmp(param_text_, "?9") == 0) {
+    } else if (param_length_ == 2 && param_text_[0] == '?' && param_text_[1] == '9') {
         value = EMU_PARAM_QUERY_9;
     } else {
         for (int i = 0; i < param_length_ && param_text_[i] >= '0' && param_text_[i] <= '9'; ++i)
