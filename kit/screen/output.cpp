@@ -51,9 +51,11 @@ int colour_word(const char *word, size_t length)
     for (size_t i = 0; i < n; ++i)
         upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(word[i])));
     upper[n] = '\0';
-    for (int i = 0; i < COLOUR_WORDS; ++i)
-        if (strcmp(upper, WK_CONTROL.colour_names[i]) == 0)
+    for (int i = 0; i < COLOUR_WORDS; ++i) {
+        const char *name = WK_CONTROL.colour_names[i];
+        if (name[0] == upper[0] && strcmp(upper, name) == 0)  // most differ at once
             return i;
+    }
     return -1;
 }
 
