@@ -63,6 +63,8 @@ void Emulator::process(const unsigned char *bytes, size_t length, bool send)
         if (interpret(c) && send)
             host_.send_byte(c);
     }
+    if (send)
+        host_.flush();
 }
 
 size_t Emulator::plain_run(const unsigned char *bytes, size_t length) const
@@ -467,9 +469,23 @@ void Emulator::print(unsigned char c)
     screen_.putch(c);
 }
 
-void Emulator::avatar_command(unsigned char c)
+// Ctrl-V 0x03 to 0x06: one cell up, down, left or right, none past the
+// screen's edge.
+void Emulator::avatar_cursor_step(unsigned char c)
 {
     const int x = screen_.wherex(), y = screen_.wherey();
+    if (c == 0x03 && y > 1)
+        move_to(x, y - 1);
+    else if (c == 0x04 && y < EMU_SCREEN_ROWS)
+        move_to(x, y + 1);
+    else if (c == 0x05 && x > 1)
+        move_to(x - 1, y);
+    else if (c == 0x06 && x < EMU_SCREEN_COLUMNS)
+        move_to(x + 1, y);
+}
+
+void Emulator::avatar_command(unsigned char c)
+{
     if (c >= 0x01 && c <= 0x08)  // set attribute ... position end insert mode
         insert_ = false;
     switch (c) {
@@ -480,20 +496,10 @@ void Emulator::avatar_command(unsigned char c)
         set_attribute(screen_.attrib() | 0x80);
         break;
     case 0x03:  // cursor up
-        if (y > 1)
-            move_to(x, y - 1);
-        break;
     case 0x04:  // cursor down
-        if (y < EMU_SCREEN_ROWS)
-            move_to(x, y + 1);
-        break;
     case 0x05:  // cursor left
-        if (x > 1)
-            move_to(x - 1, y);
-        break;
     case 0x06:  // cursor right
-        if (x < EMU_SCREEN_COLUMNS)
-            move_to(x + 1, y);
+        avatar_cursor_step(c);
         break;
     case 0x07:  // clear to end of line
         screen_.clreol();

@@ -8,6 +8,7 @@
  * wk_disp_emu and wk_emulate makes it.
  */
 #include <cstring>
+#include <string>
 
 #include "core/kit_state.h"
 #include "jambkit/control.h"
@@ -47,27 +48,55 @@ public:
     }
 };
 
+// Bytes sent one at a time (escape sequences and AVATAR commands) are
+// gathered and go to the caller in one wk_disp with the next run, the next
+// macro text or the end of the call, so the kernel runs per piece, not per
+// byte.
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override
     {
-        const char byte = static_cast<char>(c);
-        wk_disp(&byte, 1, 0);
+        pending_ += static_cast<char>(c);
+        if (pending_.size() >= PENDING_LIMIT)
+            flush();
     }
     void send_bytes(const unsigned char *bytes, size_t length) override
     {
-        wk_disp(reinterpret_cast<const char *>(bytes), static_cast<int>(length), 0);
+        pending_.append(reinterpret_cast<const char *>(bytes), length);
+        flush();
     }
-    void show_text(const char *text) override { wk_disp_str(text); }
+    void show_text(const char *text) override
+    {
+        flush();
+        wk_disp_str(text);
+    }
     void wait_for_enter() override
     {
+        flush();
         for (;;) {
             const unsigned char key = wk_get_key(1);
             if (key == '\r' || key == '\n')
                 return;
         }
     }
-    void end_session() override { wk_exit(2, 1); }
+    void end_session() override
+    {
+        flush();
+        wk_exit(2, 1);
+    }
+    void flush() override
+    {
+        if (pending_.empty())
+            return;
+        // Taken first: the kernel that wk_disp runs may interpret more.
+        std::string out;
+        out.swap(pending_);
+        wk_disp(out.data(), static_cast<int>(out.size()), 0);
+    }
+
+private:
+    static constexpr size_t PENDING_LIMIT = 256;
+    std::string pending_;
 };
 
 Emulator &kit_emulator()
