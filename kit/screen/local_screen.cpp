@@ -20,6 +20,7 @@
 #include "jambkit/screen.h"
 #include "platform/console.h"
 #include "platform/sync.h"
+#include "sysop/console_server.h"
 
 namespace wk {
 namespace {
@@ -141,6 +142,7 @@ void put_byte(uint8_t ch, RowSpan &span)
     switch (ch) {
     case 7:  // bell
         plat::console_beep();
+        console_server_beep();
         return;
     case 8:  // backspace, never past column 0
         if (cursor_x > 0)

@@ -5,8 +5,8 @@
  * places the cursor.  While nothing changes it sleeps until the screen notes
  * a change, so an idle door costs no wake-ups; a change after a quiet spell
  * is drawn at once, later ones wait for the rest of the 100 ms.  Headless
- * (standard input or output not a terminal) no thread is started: the
- * image is still kept, nothing is drawn.
+ * (standard input or output not a terminal) nothing is drawn, and the
+ * thread runs only to hand the image to the console served on a socket.
  */
 #include "screen/video.h"
 
@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
+#include "sysop/console_server.h"
 
 namespace wk {
 namespace {
@@ -35,6 +36,19 @@ void write_to_terminal(const std::string &bytes)
         plat::console_write(bytes.data(), bytes.size());
 }
 
+// One refresh for the terminal (when there is one) and the served console.
+void draw_changes()
+{
+    if (renderer) {
+        write_to_terminal(video_frame(*renderer));
+    } else {
+        bool rows[SCREEN_ROWS];
+        screen_take_dirty(rows);
+        screen_take_cursor_moved();
+    }
+    console_server_publish();
+}
+
 void video_loop()
 {
     plat::WaitAny shutdown_or_change;
@@ -48,10 +62,11 @@ void video_loop()
         if (!stop && now < due)
             stop = events().shutdown.wait(static_cast<uint32_t>(due - now));
         if (stop) {
-            console_message("\nVideo thread terminating...");
+            if (renderer)
+                console_message("\nVideo thread terminating...");
             return;
         }
-        write_to_terminal(video_frame(*renderer));
+        draw_changes();
         last_draw = plat::now_ms();
     }
 }
@@ -86,12 +101,14 @@ std::string video_frame(plat::TerminalVideo &video)
 bool video_start()
 {
     screen_start();
-    if (!plat::console_is_terminal())
+    if (plat::console_is_terminal()) {
+        renderer.reset(new plat::TerminalVideo(plat::locale_is_utf8()));
+        std::string clear;
+        renderer->clear(clear);
+        write_to_terminal(clear);
+    } else if (!console_server_running()) {
         return true;
-    renderer.reset(new plat::TerminalVideo(plat::locale_is_utf8()));
-    std::string clear;
-    renderer->clear(clear);
-    write_to_terminal(clear);
+    }
     if (!plat::start_thread(video_thread, video_loop)) {
         console_message("\nCannot create video output thread!");
         plat::sleep_ms(THREAD_FAILURE_PAUSE_MS);
@@ -103,10 +120,12 @@ bool video_start()
 
 void video_shutdown()
 {
-    if (!renderer)
+    if (!renderer && !video_thread.joinable())
         return;
     events().shutdown.post();
     plat::join_thread(video_thread);
+    if (!renderer)
+        return;
     // The whole image once more, so the terminal ends showing all of it.
     screen_mark_rows(0, SCREEN_ROWS - 1);
     std::string last = video_frame(*renderer);
@@ -117,10 +136,12 @@ void video_shutdown()
 
 void video_draw_now()
 {
-    if (!renderer || !events().shutdown.posted())
+    if (!events().shutdown.posted())
         return;
     plat::join_thread(video_thread);
-    write_to_terminal(video_frame(*renderer));
+    if (renderer)
+        write_to_terminal(video_frame(*renderer));
+    console_server_publish();
 }
 
 }  // namespace wk
