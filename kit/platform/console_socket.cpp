@@ -89,11 +89,11 @@ Listener console_listen(const std::string &path, std::string *why)
         fail(why, path, strerror(errno));
         return listener;
     }
-    // Made without group or other rights from the start, not chmod-ed after.
-    const mode_t old_mask = umask(077);
-    const int bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    umask(old_mask);
-    if (bound != 0 || listen(fd, LISTEN_BACKLOG) != 0) {
+    // The private directory already keeps others out; the socket file gets
+    // no group or other rights either (chmod, not umask, which would change
+    // the mode of files other threads create meanwhile).
+    if (bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || listen(fd, LISTEN_BACKLOG) != 0) {
         const int error = errno;
         close(fd);
         fail(why, path, strerror(error));

@@ -28,7 +28,7 @@ struct Listener {
     unsigned long device = 0;
 };
 
-// Listens at path (mode 0600).  A socket file that nobody answers on (a
+// Listens at path (mode 0600, so only its user may connect).  A socket file that nobody answers on (a
 // session that is gone) is replaced; one that answers belongs to a running
 // session and is left alone: fd -1 with the reason in *why.
 Listener console_listen(const std::string &path, std::string *why);

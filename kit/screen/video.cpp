@@ -28,7 +28,8 @@ constexpr uint32_t REFRESH_MS = 100;
 constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
 
 std::unique_ptr<plat::TerminalVideo> renderer;
-std::thread video_thread;
+// Never destroyed: a session that ends with the process may leave it running.
+std::thread &video_thread = *new std::thread;
 
 void write_to_terminal(const std::string &bytes)
 {

@@ -82,10 +82,10 @@ bool ConsoleHub::hello(int id, Viewer &viewer, const ConsoleFrame &frame)
     viewer.mode = mode;
     viewer.name = printable_text(name) + " (viewer " + std::to_string(id) + ")";
     if (mode == MODE_INFO) {
-        put_frame(viewer.out, FRAME_INFO, info_payload());
+        put_frame(viewer.out, FRAME_INFO, encode_info(info_));
         viewer.done_after_send = true;
     } else if (mode == MODE_VIEW) {
-        put_frame(viewer.out, FRAME_INFO, info_payload());
+        put_frame(viewer.out, FRAME_INFO, encode_info(info_));
         tell_keyboard(id, viewer);
     }
     return true;
@@ -140,15 +140,15 @@ void ConsoleHub::notice(Viewer &viewer, uint8_t type, const std::string &payload
         put_frame(viewer.out, type, payload);
 }
 
-std::string ConsoleHub::info_payload() const
+void ConsoleHub::set_info(const ConsoleInfo &info)
 {
-    std::string payload;
-    put_u16(payload, info_.node);
-    put_u16(payload, static_cast<uint16_t>(info_.minutes_left));
-    put_text(payload, info_.program);
-    put_text(payload, info_.caller);
-    put_text(payload, info_.activity);
-    return payload;
+    if (info == info_)
+        return;
+    info_ = info;
+    const std::string payload = encode_info(info_);
+    for (auto &entry : viewers_)
+        if (entry.second.mode == MODE_VIEW)
+            notice(entry.second, FRAME_INFO, payload);
 }
 
 void ConsoleHub::set_image(const uint8_t *image, int column, int row, bool visible)
@@ -168,9 +168,7 @@ void ConsoleHub::beep()
 
 void ConsoleHub::page(const std::string &caller, const std::string &reason)
 {
-    std::string payload;
-    put_text(payload, caller);
-    put_text(payload, reason);
+    const std::string payload = encode_page(caller, reason);
     for (auto &entry : viewers_)
         if (entry.second.mode == MODE_VIEW || entry.second.mode == MODE_WATCH)
             notice(entry.second, FRAME_PAGE, payload);

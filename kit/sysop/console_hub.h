@@ -20,13 +20,6 @@
 
 namespace wk {
 
-struct ConsoleInfo {
-    uint16_t node = 0;
-    int16_t minutes_left = 0;
-    std::string program;
-    std::string caller;
-    std::string activity;
-};
 
 class ConsoleHub {
 public:
@@ -49,7 +42,8 @@ public:
     // The viewer asked for one answer only (a listing) and has had it.
     bool finished(int id);
 
-    void set_info(const ConsoleInfo &info) { info_ = info; }
+    // New session details; attached viewers are told when they changed.
+    void set_info(const ConsoleInfo &info);
     void set_image(const uint8_t *image, int column, int row, bool visible);
     void beep();
     void page(const std::string &caller, const std::string &reason);
@@ -78,7 +72,6 @@ private:
     void tell_keyboard(int id, Viewer &viewer);
     void notice(Viewer &viewer, uint8_t type, const std::string &payload);
     void top_up(Viewer &viewer);
-    std::string info_payload() const;
 
     KeySink keys_;
     std::map<int, Viewer> viewers_;

@@ -5,6 +5,11 @@
 
 namespace wk {
 
+std::string console_socket_name(unsigned node)
+{
+    return CONSOLE_SOCKET_PREFIX + std::to_string(node);
+}
+
 void put_u16(std::string &payload, uint16_t value)
 {
     payload += static_cast<char>(value & 0xFF);
@@ -83,6 +88,49 @@ FrameReader::Result FrameReader::next(ConsoleFrame *frame)
     frame->payload.assign(buffer_, at_ + FRAME_HEADER_BYTES, length);
     at_ += FRAME_HEADER_BYTES + length;
     return FRAME;
+}
+
+std::string encode_info(const ConsoleInfo &info)
+{
+    std::string payload;
+    put_u16(payload, info.node);
+    put_u16(payload, static_cast<uint16_t>(info.minutes_left));
+    put_text(payload, info.program);
+    put_text(payload, info.caller);
+    put_text(payload, info.activity);
+    return payload;
+}
+
+bool decode_info(const std::string &payload, ConsoleInfo *info)
+{
+    PayloadReader reader(payload);
+    uint16_t minutes;
+    if (!reader.u16(&info->node) || !reader.u16(&minutes) || !reader.text(&info->program) ||
+        !reader.text(&info->caller) || !reader.text(&info->activity) || reader.left() != 0)
+        return false;
+    info->minutes_left = static_cast<int16_t>(minutes);
+    info->program = printable_text(info->program);
+    info->caller = printable_text(info->caller);
+    info->activity = printable_text(info->activity);
+    return true;
+}
+
+std::string encode_page(const std::string &caller, const std::string &reason)
+{
+    std::string payload;
+    put_text(payload, caller);
+    put_text(payload, reason);
+    return payload;
+}
+
+bool decode_page(const std::string &payload, std::string *caller, std::string *reason)
+{
+    PayloadReader reader(payload);
+    if (!reader.text(caller) || !reader.text(reason) || reader.left() != 0)
+        return false;
+    *caller = printable_text(*caller);
+    *reason = printable_text(*reason);
+    return true;
 }
 
 bool door_receives(uint8_t type)

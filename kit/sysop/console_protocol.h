@@ -63,6 +63,11 @@ constexpr size_t TEXT_LIMIT = 80;
 static_assert(MAX_KEYS_PER_FRAME * 2 <= DOOR_PAYLOAD_LIMIT, "a full keys frame fits");
 static_assert(VIEWER_PAYLOAD_LIMIT <= 0xFFFF, "lengths are 16-bit");
 
+// Socket files of nodes' consoles in the runtime directory: the prefix and
+// the node number.
+constexpr const char *CONSOLE_SOCKET_PREFIX = "console.";
+std::string console_socket_name(unsigned node);
+
 struct ConsoleFrame {
     uint8_t type = 0;
     std::string payload;
@@ -73,6 +78,27 @@ void put_frame(std::string &out, uint8_t type, const std::string &payload = std:
 // Appends a text as a length byte and at most TEXT_LIMIT bytes.
 void put_text(std::string &payload, const std::string &text);
 void put_u16(std::string &payload, uint16_t value);
+
+// The session's details in an info frame.
+struct ConsoleInfo {
+    uint16_t node = 0;
+    int16_t minutes_left = 0;
+    std::string program;
+    std::string caller;
+    std::string activity;
+
+    bool operator==(const ConsoleInfo &other) const
+    {
+        return node == other.node && minutes_left == other.minutes_left &&
+               program == other.program && caller == other.caller && activity == other.activity;
+    }
+};
+
+std::string encode_info(const ConsoleInfo &info);
+// False when the payload is malformed; the texts come back printable.
+bool decode_info(const std::string &payload, ConsoleInfo *info);
+std::string encode_page(const std::string &caller, const std::string &reason);
+bool decode_page(const std::string &payload, std::string *caller, std::string *reason);
 
 // Reads a payload field by field; every read past the end fails and
 // leaves the reader failed.

@@ -55,7 +55,8 @@ struct Pending {
 
 Pending pending;
 std::unique_ptr<plat::Waker> waker;
-std::thread console_thread;
+// Never destroyed: a session that ends with the process may leave it running.
+std::thread &console_thread = *new std::thread;
 plat::Listener listener;
 std::string socket_path;
 std::atomic<bool> serving{false};
@@ -242,11 +243,6 @@ void console_server_configure(const char *value)
         configured = Wish::Always;
     else if (strcasecmp(value, "no") == 0 || strcasecmp(value, "off") == 0 || strcmp(value, "0") == 0)
         configured = Wish::Never;
-}
-
-std::string console_socket_name(unsigned node)
-{
-    return "console." + std::to_string(node);
 }
 
 bool console_server_running()

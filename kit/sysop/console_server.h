@@ -20,8 +20,6 @@ namespace wk {
 // The SysopConsole keyword: "Yes" (or "On", "1") serves the console even
 // with a local terminal, "No" (or "Off", "0") never serves it.
 void console_server_configure(const char *value);
-// The socket file of a node's console in the runtime directory.
-std::string console_socket_name(unsigned node);
 
 // The console thread is serving (the video thread then runs headless too).
 bool console_server_running();
