@@ -1,0 +1,178 @@
+/*
+ * The console served on a socket by a session in the test process: a
+ * viewer sees the screen and types local keys, the session's end reaches
+ * it, and the file system keeps other users out.
+ */
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "jambkit.h"
+#include "platform/console_socket.h"
+#include "platform/clock.h"
+#include "support/kit_test.h"
+#include "sysop/console_protocol.h"
+
+namespace {
+
+class ServedConsole : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/console-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("JAMBKIT_CONSOLE", "on", 1);
+        kittest::start_local_session();
+        path = dir + "/" + wk::console_socket_name(wk_control.node);
+    }
+    void TearDown() override
+    {
+        plat::console_close(viewer);
+        std::string command = "rm -rf " + dir;
+        (void)!system(command.c_str());
+    }
+
+    void attach()
+    {
+        viewer = plat::console_connect(path);
+        ASSERT_GE(viewer, 0) << strerror(errno);
+        std::string payload(1, static_cast<char>(wk::MODE_VIEW)), frame;
+        wk::put_text(payload, "test");
+        wk::put_frame(frame, wk::FRAME_HELLO, payload);
+        ASSERT_EQ(plat::console_send(viewer, frame.data(), frame.size()),
+                  static_cast<long>(frame.size()));
+    }
+
+    void send_keys(std::initializer_list<uint16_t> codes)
+    {
+        std::string payload, frame;
+        for (uint16_t code : codes)
+            wk::put_u16(payload, code);
+        wk::put_frame(frame, wk::FRAME_KEYS, payload);
+        ASSERT_EQ(plat::console_send(viewer, frame.data(), frame.size()),
+                  static_cast<long>(frame.size()));
+    }
+
+    // Reads frames for up to two seconds, keeping the viewer's copy of the
+    // screen, until a frame of `type` came or (for rows) the text shows.
+    bool read_until(uint8_t type, const std::string &text = std::string())
+    {
+        const uint64_t give_up = real_ms() + 2000;
+        while (real_ms() < give_up) {
+            char buffer[8192];
+            const long got = plat::console_receive(viewer, buffer, sizeof buffer);
+            if (got == plat::IO_CLOSED)
+                return false;
+            if (got == plat::IO_WOULD_BLOCK) {
+                plat::test_clock_advance(50);  // the video thread's refresh follows it
+                plat::Poller poller;
+                poller.add(viewer, true, false);
+                poller.wait(50);
+                continue;
+            }
+            reader.feed(buffer, static_cast<size_t>(got));
+            wk::ConsoleFrame frame;
+            while (reader.next(&frame) == wk::FrameReader::FRAME) {
+                if (frame.type == wk::FRAME_ROWS)
+                    keep_rows(frame.payload);
+                if (frame.type == type && (text.empty() || screen_text().find(text) != std::string::npos))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void keep_rows(const std::string &payload)
+    {
+        for (size_t at = 0; at + wk::ROW_ENTRY_BYTES <= payload.size(); at += wk::ROW_ENTRY_BYTES)
+            memcpy(cells + static_cast<uint8_t>(payload[at]) * wk::CONSOLE_ROW_BYTES,
+                   payload.data() + at + 1, wk::CONSOLE_ROW_BYTES);
+    }
+
+    std::string screen_text() const
+    {
+        std::string text;
+        for (size_t i = 0; i < sizeof cells; i += 2)
+            text += static_cast<char>(cells[i]);
+        return text;
+    }
+
+    static uint64_t real_ms()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
+    std::string dir, path;
+    int viewer = -1;
+    wk::FrameReader reader{wk::VIEWER_PAYLOAD_LIMIT, wk::viewer_receives};
+    uint8_t cells[wk::CONSOLE_ROWS * wk::CONSOLE_ROW_BYTES] = {};
+};
+
+TEST_F(ServedConsole, AViewerSeesTheScreenAndItsKeysAreLocalKeys)
+{
+    attach();
+    phys_gotoxy(1, 5);
+    phys_cputs("Main Menu of the test");
+    ASSERT_TRUE(read_until(wk::FRAME_ROWS, "Main Menu of the test"));
+    EXPECT_NE(screen_text().find("[Node:"), std::string::npos) << "the status line comes too";
+
+    wk_control.last_key_source = 1;
+    send_keys({'x'});
+    static int key;
+    key = 0;
+    EXPECT_TRUE(kittest::eventually([] { return (key = wk_get_key(0)) != 0; }));
+    EXPECT_EQ(key, 'x');
+    EXPECT_EQ(wk_control.last_key_source, 0) << "typed on the console is typed locally";
+
+    send_keys({0x4300});  // F9: the help page of the status line
+    EXPECT_TRUE(kittest::eventually([] {
+        wk_kernel();
+        return wk_control.statusline_current == 7;
+    }));
+    EXPECT_EQ(wk_control.statusline_current, 7);
+}
+
+TEST_F(ServedConsole, TheSessionsEndReachesTheViewerAndTakesTheSocketAway)
+{
+    attach();
+    ASSERT_TRUE(read_until(wk::FRAME_CURSOR));
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "the socket file gives others no rights";
+    wk_exit(0, 0);  // no_exit is set: the process goes on
+    EXPECT_TRUE(read_until(wk::FRAME_END));
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << "the socket file is removed at the end";
+}
+
+TEST_F(ServedConsole, AnotherUserCannotConnect)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        const int fd = plat::console_connect(path);
+        _exit(fd < 0 && errno == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: connected or another error; 3: could not change user";
+    attach();  // the session's own user still can
+    EXPECT_TRUE(read_until(wk::FRAME_INFO));
+}
+
+}  // namespace
