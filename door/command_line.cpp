@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "config.h"
@@ -25,7 +27,45 @@ namespace {
 
 const char PROGRAM_NAME[] = "QUILMOOT";
 
-const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP"};
+const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
+
+const char USAGE[] =
+    "QuilMoot 1.00 -- a story-writing door for many players\n"
+    "\n"
+    "Usage: quilmoot [switches] [drop-file directory]\n"
+    "\n"
+    "  -local      a session at this console without a board; asks your name\n"
+    "  -EDIT       adds \"Sysop Options\" to the main menu: delete, rename and\n"
+    "              export stories\n"
+    "  -N:<n>      the node number\n"
+    "  -PORT       the door opens the serial port itself\n"
+    "  -NICE       lower priority; -NASTY higher\n"
+    "  -?          this text\n"
+    "\n"
+    "The drop-file directory holds DORINFO*.DEF, DOOR.SYS, CHAIN.TXT, SFDOORS.DAT\n"
+    "or CALLINFO.BBS; without one the current directory is searched.  The\n"
+    "console must be at least 80 x 25.\n"
+    "\n"
+    "Exit codes:\n"
+    "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
+    "       or could not be added to a full game\n"
+    "    5  the sysop sent the caller back to the board, or a local session\n"
+    "       was given no name\n"
+    "    3  the caller's time ran out, or the caller sat idle too long\n"
+    "    2  the sysop hung up on the caller or locked the caller out\n"
+    "    1  the line dropped: the caller hung up, or the board ended the door\n"
+    "       (SIGHUP, SIGTERM)\n"
+    "    0  a critical error: a data file, the drop file or a player record\n"
+    "       could not be used, QUILMOOT.CFG could not be read, no drop file\n"
+    "       was found, or it names no caller\n"
+    "  255  the door could not start: its program was renamed, the game\n"
+    "       directory's path is too long, or QUILMOOT.CFG is missing\n";
+
+bool asks_help(const char *arg)
+{
+    return strcmp(arg, "-?") == 0 || strcmp(arg, "/?") == 0 || strcmp(arg, "-h") == 0 ||
+           strcmp(arg, "--help") == 0;
+}
 
 bool is_switch(const char *arg)
 {
@@ -129,8 +169,15 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.drop_dir = arg;
         if (asks_local(arg))
             line.local_mode = true;
+        if (asks_help(arg))
+            line.help = true;
     }
     return line;
+}
+
+const char *usage_text()
+{
+    return USAGE;
 }
 
 GameDir find_game_dir(const std::string &program_path, const std::string &current)
@@ -155,6 +202,10 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
+    if (line.help) {
+        fputs(usage_text(), stdout);
+        exit(0);
+    }
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;

@@ -10,7 +10,6 @@
 #include "platform/console.h"
 #include "platform/console_socket.h"
 #include "platform/terminal_keys.h"
-#include "platform/terminal_size.h"
 
 namespace console {
 namespace {
@@ -150,7 +149,7 @@ int view_node(unsigned node)
         return 1;
     }
     int columns = 80, rows = 25;
-    plat::terminal_size(&columns, &rows);
+    plat::console_size(&columns, &rows);
     Screen screen(plat::locale_is_utf8(), rows > static_cast<int>(wk::CONSOLE_ROWS));
     plat::console_enter_raw();
     std::string out;
