@@ -129,6 +129,9 @@ def part_headless(binary, source, runtime, checks):
         checks.check(view.row(24).startswith("Ann Reader of Springfield") and
                      view.row(24)[69:78] == "[Node: 1]" and view.row(25).startswith("Security: 100"),
                      "the console shows the status line: %r / %r" % (view.row(24), view.row(25)))
+        listing = subprocess.run([program], env=env, capture_output=True, text=True).stdout
+        checks.check("At the Main Menu" in listing,
+                     "the list says what the caller is doing: %r" % listing)
         view.keys("M-c")
         view.type("hello caller")
         checks.check(view.wait_for("hello caller", 3), "Alt-C starts a chat the sysop types in")

@@ -62,18 +62,8 @@ struct Viewer {
     {
         const uint64_t give_up = real_ms() + 2000;
         while (real_ms() < give_up) {
-            char buffer[8192];
-            const long got = plat::console_receive(fd, buffer, sizeof buffer);
-            if (got == plat::IO_CLOSED)
-                return false;
-            if (got == plat::IO_WOULD_BLOCK) {
-                plat::test_clock_advance(50);  // the video thread's refresh follows it
-                plat::Poller poller;
-                poller.add(fd, true, false);
-                poller.wait(50);
-                continue;
-            }
-            reader.feed(buffer, static_cast<size_t>(got));
+            // Frames already received first: an earlier call may have
+            // stopped in the middle of what one receive brought.
             while (reader.next(&last) == wk::FrameReader::FRAME) {
                 types.push_back(last.type);
                 if (last.type == wk::FRAME_ROWS)
@@ -81,6 +71,18 @@ struct Viewer {
                 if (last.type == type && (text.empty() || screen_text().find(text) != std::string::npos))
                     return true;
             }
+            char buffer[8192];
+            const long got = plat::console_receive(fd, buffer, sizeof buffer);
+            if (got == plat::IO_CLOSED)
+                return false;
+            if (got > 0) {
+                reader.feed(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            plat::test_clock_advance(50);  // the video thread's refresh follows it
+            plat::Poller poller;
+            poller.add(fd, true, false);
+            poller.wait(50);
         }
         return false;
     }
@@ -190,11 +192,6 @@ TEST_F(ServedConsole, AnotherUserCannotConnect)
     EXPECT_TRUE(viewer.read_until(wk::FRAME_INFO));
 }
 
-void clock_moves()
-{
-    plat::test_clock_advance(5);
-}
-
 TEST_F(ServedConsole, APageRingsOnEveryAttachedConsoleAndReachesTheWatch)
 {
     Viewer viewing, watching;
@@ -206,11 +203,12 @@ TEST_F(ServedConsole, APageRingsOnEveryAttachedConsoleAndReachesTheWatch)
     snprintf(wk_control.user_name, sizeof wk_control.user_name, "Ann Reader");
     wk_control.page_mode = 1;
     wk_control.page_duration = 2;
-    wk_control.kernel_hook = clock_moves;
     for (char key : std::string("help with a story\r\r"))
         wk_stuff_keyboard(key);
-    wk_page();
-    wk_control.kernel_hook = nullptr;
+    {
+        kittest::ClockTicker ticker{50};  // the rings wait on the kit clock
+        wk_page();
+    }
     for (Viewer *viewer : {&viewing, &watching}) {
         ASSERT_TRUE(viewer->read_until(wk::FRAME_PAGE));
         std::string caller, reason;

@@ -27,7 +27,18 @@ void text_cells(const std::string &text, uint8_t attribute, uint8_t *cells)
 
 void Screen::start(std::string &out)
 {
+    for (size_t i = 0; i < sizeof cells_; i += 2) {
+        cells_[i] = ' ';
+        cells_[i + 1] = 7;
+    }
+    redraw(out);
+}
+
+void Screen::redraw(std::string &out)
+{
     video_.clear(out);
+    for (size_t row = 0; row < wk::CONSOLE_ROWS; ++row)
+        video_.row(out, static_cast<int>(row), cells_ + row * wk::CONSOLE_ROW_BYTES);
     draw_notice(out);
     place_cursor(out);
 }
@@ -108,7 +119,8 @@ bool Screen::rows(const std::string &payload, std::string &out)
         const uint8_t row = static_cast<uint8_t>(payload[at]);
         if (row >= wk::CONSOLE_ROWS)
             return false;
-        video_.row(out, row, reinterpret_cast<const uint8_t *>(payload.data() + at + 1));
+        memcpy(cells_ + row * wk::CONSOLE_ROW_BYTES, payload.data() + at + 1, wk::CONSOLE_ROW_BYTES);
+        video_.row(out, row, cells_ + row * wk::CONSOLE_ROW_BYTES);
     }
     place_cursor(out);
     return true;

@@ -39,7 +39,9 @@ bool sysop_key(Attached &a, uint16_t code, std::string &out)
     if (code == KEY_DETACH)
         return false;
     a.screen.clear_page(out);
-    if (code == KEY_TAKE) {
+    if (code == KEY_REDRAW) {
+        a.screen.redraw(out);
+    } else if (code == KEY_TAKE) {
         a.door.send(wk::FRAME_TAKE);
     } else if (code == KEY_RELEASE) {
         a.door.send(wk::FRAME_RELEASE);

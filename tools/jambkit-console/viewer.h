@@ -3,7 +3,8 @@
  * the sysop's terminal, and the sysop's keys sent as local keys.
  *
  * Keys of the viewer itself: Ctrl-] detaches (the session runs on), F12
- * takes the keyboard from another viewer, F11 gives it up.  Typing while
+ * takes the keyboard from another viewer, F11 gives it up, Ctrl-L draws
+ * the screen again (as on the door's own terminal, it is the sysop's key).  Typing while
  * nobody holds the keyboard takes it.
  */
 #ifndef JAMBKIT_CONSOLE_VIEWER_H
@@ -22,6 +23,7 @@ namespace console {
 constexpr uint16_t KEY_DETACH = 0x1D;  // Ctrl-]
 constexpr uint16_t KEY_TAKE = 0x8600;  // F12
 constexpr uint16_t KEY_RELEASE = 0x8500;  // F11
+constexpr uint16_t KEY_REDRAW = 0x0C;  // Ctrl-L
 
 // Attaches to a node; the program's exit status.
 int view_node(unsigned node);
@@ -40,6 +42,8 @@ public:
     // Puts the terminal back as it was found (colours, cursor).
     void finish(std::string &out);
 
+    // Draws everything again from the rows received so far.
+    void redraw(std::string &out);
     // The sysop typed: a page shown on the notice row gives way again.
     void clear_page(std::string &out);
     // The text of the notice row below the door's screen.
@@ -60,6 +64,7 @@ private:
     std::string keyboard_ = "keyboard free: type to take it";
     std::string page_;
     int cursor_[3] = {0, 0, 1};
+    uint8_t cells_[wk::CONSOLE_ROWS * wk::CONSOLE_ROW_BYTES] = {};
 };
 
 }  // namespace console
