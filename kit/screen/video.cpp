@@ -30,6 +30,9 @@ namespace wk {
 namespace {
 
 constexpr uint32_t REFRESH_MS = 100;
+// Headless, only the console served on a socket shows the image: it gets
+// changes sooner, as a sysop watching a node expects of a live view.
+constexpr uint32_t HEADLESS_REFRESH_MS = 20;
 constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
 
 std::unique_ptr<plat::TerminalVideo> renderer;
@@ -85,7 +88,7 @@ void video_loop()
     uint64_t last_draw = 0;
     for (;;) {
         bool stop = shutdown_or_change.wait() == 0;
-        const uint64_t due = last_draw + REFRESH_MS;
+        const uint64_t due = last_draw + (renderer ? REFRESH_MS : HEADLESS_REFRESH_MS);
         const uint64_t now = plat::now_ms();
         if (!stop && now < due)
             stop = events().shutdown.wait(static_cast<uint32_t>(due - now));

@@ -35,8 +35,7 @@
 namespace wk {
 namespace {
 
-enum class Wish { Default, Always, Never };
-Wish configured = Wish::Default;
+ConsoleWish configured = ConsoleWish::Default;
 
 // Longest time the last frames get to reach the viewers at shutdown.
 constexpr int FAREWELL_MS = 200;
@@ -92,17 +91,6 @@ __attribute__((no_sanitize("thread"))) ConsoleInfo session_info(const std::strin
     return info;
 }
 
-bool wanted()
-{
-    const char *env = getenv("JAMBKIT_CONSOLE");
-    if (env && strcasecmp(env, "off") == 0)
-        return false;
-    if (env && strcasecmp(env, "on") == 0)
-        return true;
-    if (configured != Wish::Default)
-        return configured == Wish::Always;
-    return !plat::console_is_terminal();
-}
 
 // Takes what the other threads left; true when the session is ending.
 bool take_pending(ConsoleHub &hub)
@@ -237,12 +225,30 @@ void wake_thread()
 
 }  // namespace
 
+ConsoleWish console_wish(const char *value)
+{
+    if (!value)
+        return ConsoleWish::Default;
+    for (const char *yes : {"yes", "on", "1"})
+        if (strcasecmp(value, yes) == 0)
+            return ConsoleWish::Always;
+    for (const char *no : {"no", "off", "0"})
+        if (strcasecmp(value, no) == 0)
+            return ConsoleWish::Never;
+    return ConsoleWish::Default;
+}
+
+bool console_wanted(ConsoleWish environment, ConsoleWish keyword, bool has_terminal)
+{
+    for (ConsoleWish wish : {environment, keyword})
+        if (wish != ConsoleWish::Default)
+            return wish == ConsoleWish::Always;
+    return !has_terminal;
+}
+
 void console_server_configure(const char *value)
 {
-    if (strcasecmp(value, "yes") == 0 || strcasecmp(value, "on") == 0 || strcmp(value, "1") == 0)
-        configured = Wish::Always;
-    else if (strcasecmp(value, "no") == 0 || strcasecmp(value, "off") == 0 || strcmp(value, "0") == 0)
-        configured = Wish::Never;
+    configured = console_wish(value);
 }
 
 bool console_server_running()
@@ -253,7 +259,8 @@ bool console_server_running()
 bool console_server_start()
 {
     console_server_stop();  // a session before this one in the same process
-    if (!wanted())
+    if (!console_wanted(console_wish(getenv("JAMBKIT_CONSOLE")), configured,
+                        plat::console_is_terminal()))
         return false;
     std::string dir;
     if (!plat::runtime_dir(&dir))

@@ -17,8 +17,17 @@
 
 namespace wk {
 
-// The SysopConsole keyword: "Yes" (or "On", "1") serves the console even
-// with a local terminal, "No" (or "Off", "0") never serves it.
+// Whether to serve: as the session decides (no local terminal), always, or
+// never.
+enum class ConsoleWish { Default, Always, Never };
+// "Yes", "On", "1" are Always; "No", "Off", "0" Never (any letter case);
+// anything else, or null, Default.
+ConsoleWish console_wish(const char *value);
+// The JAMBKIT_CONSOLE environment variable (the operator's and the tests'
+// switch) decides first, then the SysopConsole keyword, then whether the
+// session has a local terminal.
+bool console_wanted(ConsoleWish environment, ConsoleWish keyword, bool has_terminal);
+// The SysopConsole keyword of door.cfg.
 void console_server_configure(const char *value);
 
 // The console thread is serving (the video thread then runs headless too).

@@ -10,6 +10,7 @@
 
 #include "sysop/console_hub.h"
 #include "sysop/console_protocol.h"
+#include "sysop/console_server.h"
 
 namespace {
 
@@ -286,6 +287,35 @@ TEST(ConsoleFrames, AFrameSplitAnywhereReadsTheSameAndTextsAreBounded)
     EXPECT_EQ(got.minutes_left, -3);
     EXPECT_EQ(got.activity, "Reading");
     EXPECT_FALSE(wk::decode_info(wk::encode_info(info) + "x", &got)) << "trailing bytes";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleWanted, TheSwitchThenTheKeywordThenTheTerminalDecide)
+{
+    using wk::ConsoleWish;
+    const ConsoleWish D = ConsoleWish::Default, A = ConsoleWish::Always, N = ConsoleWish::Never;
+    struct Case {
+        ConsoleWish environment, keyword;
+        bool terminal, served;
+    } cases[] = {
+        {D, D, false, true},   // a door run in the background serves it
+        {D, D, true, false},   // a session at a terminal is left as it was
+        {D, A, true, true},    // "SysopConsole Yes"
+        {D, N, false, false},  // "SysopConsole No"
+        {N, A, false, false},  // the switch over the keyword
+        {A, N, true, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wk::console_wanted(c.environment, c.keyword, c.terminal), c.served)
+            << static_cast<int>(c.environment) << static_cast<int>(c.keyword) << c.terminal;
+    EXPECT_EQ(wk::console_wish("YES"), A);
+    EXPECT_EQ(wk::console_wish("off"), N);
+    EXPECT_EQ(wk::console_wish("0"), N);
+    EXPECT_EQ(wk::console_wish("maybe"), D);
+    EXPECT_EQ(wk::console_wish(nullptr), D);
 }
 
 }  // namespace
