@@ -29,20 +29,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from idle_places import cpu_ns  # noqa: E402
+
 HELLO, KEYS, ROWS = b"h", b"k", b"R"
 ALT_C = 0x2E00
-
-
-def cpu_ns(pid):
-    """Time on a CPU so far, summed over the live threads."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass
-    return total
 
 
 class Viewer:
@@ -88,12 +79,13 @@ class Viewer:
         return self.shows(text)
 
 
-def type_and_time(viewer, count, pause):
-    """Latencies in ms of `count` keys, each typed pause() seconds after
-    the screen showed the one before.  Each key ends a word of its own (a
-    number seen nowhere before, then "x"), so its echo is told apart."""
+def type_and_time(viewer, first, count, pause):
+    """Latencies in ms of `count` keys, each typed pause() seconds after the
+    screen showed the one before.  Each key ends a word of its own (a
+    number from `first` on, then "x"), so its echo is told apart from
+    what is on the screen already."""
     latencies = []
-    for n in range(count):
+    for n in range(first, first + count):
         word = b"%03dx" % n
         for byte in word[:-1]:
             viewer.key(byte)
@@ -142,8 +134,9 @@ def main():
             attached = idle_cpu(proc.pid, args.seconds)
             viewer.key(ALT_C)
             time.sleep(0.5)
-            quiet = type_and_time(viewer, args.keys, lambda: 0.2)
-            stream = type_and_time(viewer, args.keys, lambda: random.uniform(0, 0.1))
+            quiet = type_and_time(viewer, 0, args.keys, lambda: 0.2)
+            stream = type_and_time(viewer, args.keys, args.keys,
+                                   lambda: random.uniform(0, 0.1))
             for name, values in (("after a quiet spell", quiet), ("within 100 ms", stream)):
                 print("latency %-20s median %5.1f ms  90th %5.1f ms  max %5.1f ms  (%d keys)" %
                       (name, statistics.median(values), statistics.quantiles(values, n=10)[-1],

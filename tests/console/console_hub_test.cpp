@@ -1,7 +1,8 @@
 /*
  * The console's frames and the hub that serves viewers: whole rows only
  * where a viewer's copy differs, a slow viewer catching up with the newest
- * image, one keyboard holder at a time, and viewers that break the rules.
+ * image, one keyboard holder at a time, viewers that break the rules, and
+ * when a session serves its console at all.
  */
 #include <gtest/gtest.h>
 
