@@ -22,6 +22,7 @@
 #include "door.h"
 #include "platform/clock.h"
 #include "jambkit.h"
+#include "jambkit/version.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ const char PROGRAM_NAME[] = "QUILMOOT";
 
 const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
 
+// Every switch here has an item in the OPTIONS of man/quilmoot.6, and every
+// exit code one in its EXIT STATUS: a test compares them.
 const char USAGE[] =
-    "QuilMoot 1.00 -- a story-writing door for many players\n"
+    "QuilMoot " JAMBKIT_VERSION " -- a story-writing door for many players\n"
     "\n"
     "Usage: quilmoot [switches] [drop-file directory]\n"
     "\n"
@@ -39,8 +42,11 @@ const char USAGE[] =
     "              export stories\n"
     "  -N:<n>      the node number\n"
     "  -PORT       the door opens the serial port itself\n"
-    "  -NICE       lower priority; -NASTY higher\n"
+    "  -NICE       lower priority\n"
+    "  -NASTY      higher priority\n"
+    "  -LRIP       accepted; there is no local RIP display\n"
     "  -?          this text\n"
+    "  -V          the version of the door and of its kit\n"
     "\n"
     "The drop-file directory holds DORINFO*.DEF, DOOR.SYS, CHAIN.TXT, SFDOORS.DAT\n"
     "or CALLINFO.BBS; without one the current directory is searched.  The\n"
@@ -65,6 +71,11 @@ bool asks_help(const char *arg)
 {
     return strcmp(arg, "-?") == 0 || strcmp(arg, "/?") == 0 || strcmp(arg, "-h") == 0 ||
            strcmp(arg, "--help") == 0;
+}
+
+bool asks_version(const char *arg)
+{
+    return strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0;
 }
 
 bool is_switch(const char *arg)
@@ -171,6 +182,8 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.local_mode = true;
         if (asks_help(arg))
             line.help = true;
+        if (asks_version(arg))
+            line.version = true;
     }
     return line;
 }
@@ -202,8 +215,12 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
-    if (line.help) {
-        fputs(usage_text(), stdout);
+    // -? and -V answer on standard output and end before anything is read.
+    if (line.help || line.version) {
+        if (line.help)
+            fputs(usage_text(), stdout);
+        else
+            printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
         exit(0);
     }
     sysop_mode = line.sysop_mode;

@@ -20,6 +20,7 @@ struct CommandLine {
     int32_t node_number = 0xFFFF;   // -N:<n>; 0xFFFF = not given
     bool local_mode = false;        // -local, -LOCAL, local, LOCAL ...
     bool help = false;              // -?, /?, -h, --help
+    bool version = false;           // -V, --version
 };
 
 // What -? prints: the switches and every exit code the door can end with.

@@ -79,6 +79,8 @@ TEST(CommandLine, HelpAndTheGuideListEveryExitCode)
         EXPECT_EQ(line.drop_dir, "") << form;
     }
     EXPECT_FALSE(parse({"-EDIT"}).help);
+    for (const char *form : {"-V", "--version"})
+        EXPECT_TRUE(parse({form}).version) << form;
 
     const kittest::RunResult run =
         kittest::run_program(std::string(TEST_BINARY_DIR) + "/quilmoot", "-?");
