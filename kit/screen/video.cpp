@@ -35,7 +35,8 @@ constexpr uint32_t REFRESH_MS = 100;
 constexpr uint32_t HEADLESS_REFRESH_MS = 20;
 constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
 
-std::unique_ptr<plat::TerminalVideo> renderer;
+// Never destroyed: the video thread may outlive static destruction (above).
+std::unique_ptr<plat::TerminalVideo> &renderer = *new std::unique_ptr<plat::TerminalVideo>;
 // Never destroyed: a session that ends with the process may leave it running.
 std::thread &video_thread = *new std::thread;
 // The video thread draws on a terminal (other threads ask for redraws).

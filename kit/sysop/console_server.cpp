@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,8 +51,10 @@ struct Pending {
     bool stop = false;
 };
 
-Pending pending;
-std::unique_ptr<plat::Waker> waker;
+// Never destroyed, like the thread that uses them: a session that ends
+// with the process may leave the thread running past static destruction.
+Pending &pending = *new Pending;
+plat::Waker *waker = nullptr;
 // Never destroyed: a session that ends with the process may leave it running.
 std::thread &console_thread = *new std::thread;
 plat::Listener listener;
@@ -271,7 +272,7 @@ bool console_server_start()
     if (listener.fd < 0)
         return false;  // another session of this node number serves it
     if (!waker)
-        waker.reset(new plat::Waker);
+        waker = new plat::Waker;
     {
         std::lock_guard<std::mutex> hold(pending.lock);
         copy_unlocked(pending.image, screen_console_image(), ConsoleHub::IMAGE_BYTES);
