@@ -4,11 +4,13 @@
  */
 #include "viewer.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "connection.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
+#include "platform/signals.h"
 #include "platform/terminal_keys.h"
 
 namespace console {
@@ -18,7 +20,25 @@ namespace {
 constexpr int ESCAPE_WAIT_MS = 50;
 constexpr int STANDARD_INPUT = 0;
 
-enum class Outcome { Detached, Ended, Lost, Broken };
+enum class Outcome { Detached, Ended, Lost, Broken, Stopped };
+
+// Signals reach the view through the kit's signal watcher thread: a flag
+// and a wake of the poll.
+plat::Waker *signal_waker = nullptr;
+std::atomic<bool> stop_signalled{false};
+std::atomic<bool> resize_signalled{false};
+
+void on_stop_signal(int)
+{
+    stop_signalled = true;
+    signal_waker->wake();
+}
+
+void on_resize()
+{
+    resize_signalled = true;
+    signal_waker->wake();
+}
 
 struct Attached {
     Connection &door;
@@ -115,7 +135,18 @@ Outcome run(Attached &a)
         plat::Poller poller;
         const size_t keyboard_at = poller.add(STANDARD_INPUT, true, false);
         const size_t door_at = poller.add(a.door.fd(), true, false);
+        const size_t signal_at = poller.add(signal_waker->fd(), true, false);
         const bool ready = poller.wait(a.keys.pending() ? ESCAPE_WAIT_MS : -1);
+        if (poller.readable(signal_at)) {
+            signal_waker->drain();
+            if (stop_signalled)
+                return Outcome::Stopped;  // the terminal is put back on the way out
+            if (resize_signalled.exchange(false)) {
+                std::string out;
+                a.screen.redraw(out);
+                show(out);
+            }
+        }
         if (poller.readable(door_at) && !read_door(a, &outcome))
             return outcome;
         if ((poller.readable(keyboard_at) || (!ready && a.keys.pending())) &&
@@ -130,6 +161,7 @@ const char *const FAREWELL[] = {
     "The session on node %u has ended.\n",
     "Node %u closed the connection.\n",
     "Node %u sent something that is not its console.\n",
+    "Stopped; node %u runs on.\n",
 };
 
 }  // namespace
@@ -153,6 +185,9 @@ int view_node(unsigned node)
     int columns = 80, rows = 25;
     plat::console_size(&columns, &rows);
     Screen screen(plat::locale_is_utf8(), rows > static_cast<int>(wk::CONSOLE_ROWS));
+    signal_waker = new plat::Waker;  // lives as long as the signal watcher may
+    plat::signals_install(on_stop_signal);
+    plat::signals_on_resize(on_resize);
     plat::console_enter_raw();
     std::string out;
     screen.start(out);
