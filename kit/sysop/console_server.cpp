@@ -39,6 +39,9 @@ ConsoleWish configured = ConsoleWish::Default;
 // Longest time the last frames get to reach the viewers at shutdown.
 constexpr int FAREWELL_MS = 200;
 constexpr size_t RECEIVE_CHUNK = 512;
+// More viewers than any sysop team needs; each holds a copy of the image
+// and a bounded backlog, so this bounds what the console can cost.
+constexpr size_t MAX_VIEWERS = 32;
 
 struct Pending {
     std::mutex lock;
@@ -126,7 +129,8 @@ void accept_viewers(ConsoleHub &hub, std::vector<int> &viewers)
         if (fd < 0)
             return;
         unsigned uid;
-        if (!plat::console_peer_uid(fd, &uid) || uid != plat::console_own_uid()) {
+        if (viewers.size() >= MAX_VIEWERS || !plat::console_peer_uid(fd, &uid) ||
+            uid != plat::console_own_uid()) {
             plat::console_close(fd);
             continue;
         }
