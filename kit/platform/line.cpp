@@ -1,0 +1,356 @@
+/*
+ * line.cpp - the caller's line on Linux: termios, modem lines, poll and
+ * the socket calls.  See line.h for what each operation promises.
+ */
+#include "platform/line.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace plat {
+namespace {
+
+// Unix98 pseudo-terminal slaves (/dev/pts/N) use these majors.
+constexpr unsigned PTY_SLAVE_MAJOR_FIRST = 136;
+constexpr unsigned PTY_SLAVE_MAJOR_LAST = 143;
+
+// Errors that mean the other side has gone rather than a fault of ours.
+bool means_gone(int error)
+{
+    switch (error) {
+    case EIO: case EPIPE: case ECONNRESET: case ENOTCONN: case ESHUTDOWN:
+    case ECONNABORTED: case ETIMEDOUT: case EHOSTUNREACH: case ENETUNREACH:
+    case ENXIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool would_block(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+LineKind kind_of_tty(const struct stat &st)
+{
+    const unsigned m = major(st.st_rdev);
+    if (m >= PTY_SLAVE_MAJOR_FIRST && m <= PTY_SLAVE_MAJOR_LAST)
+        return LineKind::PseudoTerminal;
+    return LineKind::SerialTty;
+}
+
+// A connected stream socket: its kind and whether it is TCP.  0 or errno.
+int examine_socket(int fd, bool *tcp)
+{
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        return errno;
+    if (type != SOCK_STREAM)
+        return ENOTTY;
+    int domain = 0;
+    length = sizeof domain;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0)
+        return errno;
+    *tcp = domain == AF_INET || domain == AF_INET6;
+    return 0;
+}
+
+// Both descriptors reach the same tty, so one descriptor of our own serves both.
+bool same_device(int a, int b)
+{
+    struct stat sa {}, sb {};
+    return a == b || (fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sb.st_mode) &&
+                      sa.st_rdev == sb.st_rdev);
+}
+
+}  // namespace
+
+const char *line_kind_name(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::SerialTty: return "tty";
+    case LineKind::PseudoTerminal: return "pty";
+    case LineKind::Socket: return "socket";
+    case LineKind::None: break;
+    }
+    return "none";
+}
+
+Line::~Line()
+{
+    close();
+}
+
+int Line::open_wake()
+{
+    if (wake_fd_ < 0)
+        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return wake_fd_ < 0 ? errno : 0;
+}
+
+int Line::open_device(const std::string &path)
+{
+    close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    if (!isatty(fd)) {
+        ::close(fd);
+        return ENOTTY;
+    }
+    if (const int error = open_wake()) {
+        ::close(fd);
+        return error;
+    }
+    in_fd_ = out_fd_ = own_fd_ = fd;
+    opened_ = true;
+    kind_ = LineKind::SerialTty;
+    return 0;
+}
+
+// Opens the tty behind fd once more, non-blocking, so the descriptor the
+// BBS shares keeps its own mode.  -1 when the device cannot be reopened.
+int Line::reopen_nonblocking(int fd)
+{
+    char path[40];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+int Line::adopt(int fd)
+{
+    return adopt_pair(fd, fd);
+}
+
+int Line::adopt_pair(int in_fd, int out_fd)
+{
+    close();
+    struct stat st {};
+    if (in_fd < 0 || out_fd < 0)
+        return EBADF;
+    if (fstat(in_fd, &st) != 0 || (out_fd != in_fd && fcntl(out_fd, F_GETFD) < 0))
+        return errno;
+    bool tcp = false;
+    LineKind kind = LineKind::None;
+    if (S_ISSOCK(st.st_mode)) {
+        if (const int error = examine_socket(in_fd, &tcp))
+            return error;
+        kind = LineKind::Socket;
+    } else if (S_ISCHR(st.st_mode) && isatty(in_fd)) {
+        kind = kind_of_tty(st);
+    } else {
+        return ENOTTY;
+    }
+    if (const int error = open_wake())
+        return error;
+    kind_ = kind;
+    tcp_ = tcp;
+    in_fd_ = in_fd;
+    out_fd_ = out_fd;
+    if (kind != LineKind::Socket && same_device(in_fd, out_fd))
+        own_fd_ = reopen_nonblocking(in_fd);
+    return 0;
+}
+
+int Line::make_raw()
+{
+    if (kind_ == LineKind::Socket) {
+        if (tcp_) {
+            const int on = 1;
+            setsockopt(out_fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+        return 0;
+    }
+    struct termios t {};
+    if (tcgetattr(in_fd_, &t) != 0)
+        return errno;
+    kept_ = t;
+    settings_kept_ = true;
+    // Raw bytes both ways; the speed, CSIZE/PARENB and the flow control
+    // (IXON, IXOFF, CRTSCTS) are the BBS's and stay as they are.
+    t.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL));
+    t.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    t.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(in_fd_, TCSANOW, &t) != 0)
+        return errno;
+    return 0;
+}
+
+int Line::restore()
+{
+    if (!settings_kept_ || in_fd_ < 0)
+        return 0;
+    settings_kept_ = false;
+    if (tcsetattr(in_fd_, TCSANOW, &kept_) != 0 && errno != EIO)
+        return errno;  // a hung-up tty has no settings left to restore
+    return 0;
+}
+
+void Line::close()
+{
+    if (own_fd_ >= 0 && own_fd_ != in_fd_)
+        ::close(own_fd_);
+    if (opened_ && in_fd_ >= 0)
+        ::close(in_fd_);
+    if (wake_fd_ >= 0)
+        ::close(wake_fd_);
+    own_fd_ = in_fd_ = out_fd_ = wake_fd_ = -1;
+    opened_ = false;
+    settings_kept_ = false;
+    kind_ = LineKind::None;
+    tcp_ = false;
+    gone_ = false;
+    woken_ = false;
+}
+
+void Line::wake()
+{
+    woken_ = true;
+    if (wake_fd_ >= 0) {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(wake_fd_, &one, sizeof one);
+        (void)ignored;
+    }
+}
+
+// Polls fd for events and the wake descriptor; false when woken or timed
+// out, with *revents holding what fd reported.
+bool Line::wait_for(int fd, short events, int timeout_ms, short *revents)
+{
+    // Only reads watch the wake: the output side still sends what is
+    // queued after the shutdown, within its own limit.
+    const bool reading = events == POLLIN;
+    struct pollfd p[2] = {{fd, events, 0}, {wake_fd_, POLLIN, 0}};
+    *revents = 0;
+    if (reading && woken_)
+        return false;
+    const int n = poll(p, reading && wake_fd_ >= 0 ? 2 : 1, timeout_ms);
+    if (n <= 0 || (reading && woken_))
+        return false;
+    *revents = p[0].revents;
+    return p[0].revents != 0;
+}
+
+long Line::read(unsigned char *buffer, size_t size, int timeout_ms)
+{
+    if (gone_)
+        return -1;
+    const int fd = own_fd_ >= 0 ? own_fd_ : in_fd_;
+    short revents = 0;
+    if (!wait_for(fd, POLLIN, timeout_ms, &revents))
+        return 0;
+    if (revents & POLLNVAL) {
+        mark_gone();
+        return -1;
+    }
+    ssize_t n = 0;
+    if (kind_ == LineKind::Socket)
+        n = recv(fd, buffer, size, MSG_DONTWAIT);
+    else
+        n = ::read(fd, buffer, size);
+    if (n > 0)
+        return n;
+    if (n < 0 && would_block(errno) && !(revents & (POLLHUP | POLLERR)))
+        return 0;
+    mark_gone();  // end of file, a hang-up, or a reset
+    return -1;
+}
+
+long Line::write(const unsigned char *bytes, size_t length, int timeout_ms)
+{
+    if (gone_)
+        return -1;
+    const int fd = own_fd_ >= 0 ? own_fd_ : out_fd_;
+    short revents = 0;
+    if (!wait_for(fd, POLLOUT, timeout_ms, &revents))
+        return 0;
+    if (revents & (POLLERR | POLLNVAL) || (revents & POLLHUP && !(revents & POLLOUT))) {
+        mark_gone();
+        return -1;
+    }
+    ssize_t n = 0;
+    if (kind_ == LineKind::Socket)
+        n = send(fd, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+    else
+        n = ::write(fd, bytes, own_fd_ >= 0 ? length : std::min<size_t>(length, 256));
+    if (n >= 0)
+        return n;
+    if (would_block(errno))
+        return 0;
+    if (means_gone(errno)) {
+        mark_gone();
+        return -1;
+    }
+    return -2;
+}
+
+bool Line::connected()
+{
+    if (kind_ == LineKind::None)
+        return true;
+    if (gone_)
+        return false;
+    if (kind_ == LineKind::SerialTty) {
+        struct termios t {};
+        int lines = 0;
+        if (tcgetattr(in_fd_, &t) == 0 && (t.c_cflag & CLOCAL))
+            return true;
+        if (ioctl(in_fd_, TIOCMGET, &lines) != 0)
+            return true;  // no modem lines to ask
+        return (lines & TIOCM_CAR) != 0;
+    }
+    // Looks without reading: a hang-up or a closed peer shows in poll.
+    struct pollfd p = {in_fd_, static_cast<short>(POLLRDHUP), 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)))
+        return false;
+    return true;
+}
+
+void Line::set_dtr(bool on)
+{
+    if (kind_ == LineKind::Socket) {
+        if (!on)
+            shutdown(in_fd_, SHUT_RDWR);  // the socket's hang-up
+        return;
+    }
+    if (kind_ != LineKind::SerialTty)
+        return;
+    int dtr = TIOCM_DTR;
+    ioctl(in_fd_, on ? TIOCMBIS : TIOCMBIC, &dtr);
+}
+
+void Line::flush_input()
+{
+    if (kind_ == LineKind::Socket) {
+        unsigned char sink[512];
+        while (recv(in_fd_, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        return;
+    }
+    if (in_fd_ >= 0)
+        tcflush(in_fd_, TCIFLUSH);
+}
+
+void Line::flush_output()
+{
+    if (kind_ != LineKind::Socket && out_fd_ >= 0)
+        tcflush(out_fd_, TCOFLUSH);
+}
+
+}  // namespace plat
