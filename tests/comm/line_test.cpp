@@ -1,0 +1,291 @@
+/*
+ * The caller's line on real descriptors: how an inherited descriptor's kind
+ * is told, raw mode and its undoing on a pseudo-terminal, the other side
+ * going away, the shutdown wake, a caller who stops reading, DTR and the
+ * flushes.
+ */
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/line.h"
+
+namespace {
+
+using plat::Line;
+using plat::LineKind;
+
+struct Pair {
+    int door = -1;    // the end the door adopts
+    int caller = -1;  // the caller's end
+    ~Pair()
+    {
+        if (door >= 0)
+            close(door);
+        if (caller >= 0)
+            close(caller);
+    }
+};
+
+void unix_pair(Pair &p)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    p.door = fds[0];
+    p.caller = fds[1];
+}
+
+void tcp_pair(Pair &p)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    p.caller = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(p.caller, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    p.door = accept(listener, nullptr, nullptr);
+    close(listener);
+    ASSERT_GE(p.door, 0);
+}
+
+// A pseudo-terminal in the line mode hosts leave it in: the door gets the slave.
+void pty_pair(Pair &p)
+{
+    ASSERT_EQ(openpty(&p.caller, &p.door, nullptr, nullptr, nullptr), 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(p.door, &t), 0);
+    t.c_lflag |= ICANON | ECHO | ISIG;
+    t.c_iflag |= ICRNL;
+    t.c_oflag |= OPOST | ONLCR;
+    ASSERT_EQ(tcsetattr(p.door, TCSANOW, &t), 0);
+}
+
+std::string read_all(Line &line, size_t want, int wait_ms = 2000)
+{
+    std::string got;
+    unsigned char buffer[4096];
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (got.size() < want && std::chrono::steady_clock::now() < give_up) {
+        const long n = line.read(buffer, sizeof buffer, 100);
+        if (n < 0)
+            break;
+        got.append(reinterpret_cast<char *>(buffer), static_cast<size_t>(n));
+    }
+    return got;
+}
+
+TEST(LineAdopt, TellsTheKindOfWhatTheBbsHandsOver)
+{
+    {
+        Pair p;
+        unix_pair(p);
+        Line line;
+        ASSERT_EQ(line.adopt(p.door), 0);
+        EXPECT_EQ(line.kind(), LineKind::Socket);
+        EXPECT_FALSE(line.is_tcp());
+    }
+    {
+        Pair p;
+        tcp_pair(p);
+        Line line;
+        ASSERT_EQ(line.adopt(p.door), 0);
+        EXPECT_EQ(line.kind(), LineKind::Socket);
+        EXPECT_TRUE(line.is_tcp());
+    }
+    {
+        Pair p;
+        pty_pair(p);
+        Line line;
+        ASSERT_EQ(line.adopt(p.door), 0);
+        EXPECT_EQ(line.kind(), LineKind::PseudoTerminal);
+    }
+}
+
+TEST(LineAdopt, RefusesWhatIsNoLine)
+{
+    Line line;
+    EXPECT_EQ(line.adopt(-1), EBADF);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const int closed = pipe_fds[0];
+    close(closed);
+    EXPECT_EQ(line.adopt(closed), EBADF);
+    EXPECT_EQ(line.adopt(pipe_fds[1]), ENOTTY);
+    close(pipe_fds[1]);
+    const int datagram = socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_EQ(line.adopt(datagram), ENOTTY);
+    close(datagram);
+    const int file = open("/dev/null", O_RDWR);
+    EXPECT_EQ(line.adopt(file), ENOTTY);
+    close(file);
+}
+
+TEST(LineRaw, PseudoTerminalGoesRawAndIsPutBackWithItsBlockingModeUntouched)
+{
+    Pair p;
+    pty_pair(p);
+    termios before{};
+    ASSERT_EQ(tcgetattr(p.door, &before), 0);
+    const int flags_before = fcntl(p.door, F_GETFL);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    ASSERT_EQ(line.make_raw(), 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(p.door, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(cfgetospeed(&raw), cfgetospeed(&before));
+
+    // Bytes pass unchanged both ways: CR stays CR, LF gets no CR, no echo.
+    ASSERT_EQ(write(p.caller, "a\rb", 3), 3);
+    EXPECT_EQ(read_all(line, 3), "a\rb");
+    const unsigned char out[] = {'x', '\n', 'y'};
+    EXPECT_EQ(line.write(out, sizeof out, 1000), 3);
+    char got[8] = {};
+    EXPECT_EQ(read(p.caller, got, sizeof got), 3);
+    EXPECT_EQ(std::string(got, 3), "x\ny");
+    EXPECT_EQ(fcntl(p.door, F_GETFL), flags_before);
+
+    ASSERT_EQ(line.restore(), 0);
+    termios after{};
+    ASSERT_EQ(tcgetattr(p.door, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    line.close();
+    EXPECT_EQ(fcntl(p.door, F_GETFD) >= 0, true) << "an adopted descriptor stays open for the BBS";
+}
+
+TEST(LineRaw, SocketKeepsItsBlockingMode)
+{
+    Pair p;
+    tcp_pair(p);
+    const int flags_before = fcntl(p.door, F_GETFL);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    ASSERT_EQ(line.make_raw(), 0);
+    unsigned char buffer[4];
+    EXPECT_EQ(line.read(buffer, sizeof buffer, 10), 0) << "nothing came: a time-out, not a hang";
+    EXPECT_EQ(fcntl(p.door, F_GETFL), flags_before);
+}
+
+// Every way the other side can go marks the line gone: a read says so
+// and carrier is lost.
+class LineGone : public ::testing::TestWithParam<int> {};
+
+TEST_P(LineGone, ReadAndCarrierSeeIt)
+{
+    Pair p;
+    const int kind = GetParam();
+    if (kind == 0)
+        unix_pair(p);
+    else if (kind == 1)
+        tcp_pair(p);
+    else
+        pty_pair(p);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    ASSERT_EQ(line.make_raw(), 0);
+    EXPECT_TRUE(line.connected());
+    if (kind == 1) {
+        linger reset{1, 0};  // a reset rather than an orderly close
+        setsockopt(p.caller, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    close(p.caller);
+    p.caller = -1;
+    EXPECT_FALSE(line.connected());
+    unsigned char buffer[16];
+    EXPECT_EQ(line.read(buffer, sizeof buffer, 2000), -1);
+    EXPECT_TRUE(line.gone());
+    const unsigned char byte = 'x';
+    EXPECT_EQ(line.write(&byte, 1, 100), -1) << "a write to a gone caller fails, without SIGPIPE";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnixTcpPty, LineGone, ::testing::Values(0, 1, 2));
+
+TEST(LineWake, EndsAPendingReadAndEveryLaterOne)
+{
+    Pair p;
+    unix_pair(p);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    long result = 1;
+    std::thread reader([&] {
+        unsigned char buffer[4];
+        result = line.read(buffer, sizeof buffer, 60000);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    line.wake();
+    reader.join();  // the test would hang for a minute without the wake
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(line.woken());
+    unsigned char buffer[4];
+    EXPECT_EQ(line.read(buffer, sizeof buffer, 60000), 0);
+}
+
+TEST(LineWrite, ACallerWhoStopsReadingTimesOutInsteadOfBlocking)
+{
+    Pair p;
+    unix_pair(p);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    const std::string block(65536, 'x');
+    long total = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const long n = line.write(reinterpret_cast<const unsigned char *>(block.data()), block.size(), 50);
+        ASSERT_GE(n, 0);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_LT(total, 1000L * 65536) << "the buffer filled and write gave up after its time";
+    EXPECT_TRUE(line.connected()) << "a full buffer is not a lost carrier";
+}
+
+TEST(LineDtr, DroppingItHangsUpASocket)
+{
+    Pair p;
+    tcp_pair(p);
+    Line line;
+    ASSERT_EQ(line.adopt(p.door), 0);
+    line.set_dtr(false);
+    char byte = 0;
+    EXPECT_EQ(read(p.caller, &byte, 1), 0) << "the caller sees the end of the connection";
+}
+
+TEST(LineFlush, InputFlushDropsWhatWaits)
+{
+    Pair s;
+    unix_pair(s);
+    Pair t;
+    pty_pair(t);
+    for (Pair *p : {&s, &t}) {
+        Line line;
+        ASSERT_EQ(line.adopt(p->door), 0);
+        ASSERT_EQ(line.make_raw(), 0);
+        ASSERT_EQ(write(p->caller, "old", 3), 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        line.flush_input();
+        ASSERT_EQ(write(p->caller, "new", 3), 3);
+        EXPECT_EQ(read_all(line, 3), "new");
+        line.restore();
+    }
+}
+
+}  // namespace
