@@ -15,6 +15,7 @@ from harness import Caller, Checks, Door, arguments
 
 CARRIER_LOST_LEVEL = 1
 NORMAL_END_LEVEL = 10
+STARTUP_FAILURE_LEVEL = 0
 
 
 def log_in(caller, checks):
@@ -120,6 +121,22 @@ def hang_up_mid_edit(door, kind, checks):
         caller.close()
 
 
+def line_not_open(door, checks):
+    """A drop file naming a descriptor the door did not inherit: the kit's
+    message, its 5 s pause and the start-up failure level, not a crash."""
+    with open(door.path("DOOR.SYS"), "wb") as f:
+        f.write(b"ANN WRITER\r\n%d\r\n38400\r\n60\r\nG\r\n" % Caller.LINE_FD)
+    started = time.monotonic()
+    door.start([door.dir + "/"])
+    checks.see(door, "Critical Error:  Cannot read DCB (error code:  9)!")
+    checks.see(door, "Critical Error initializing serial communications thread!", timeout=7)
+    status = door.exit_status(10)
+    waited = time.monotonic() - started
+    checks.check(status == STARTUP_FAILURE_LEVEL and 4.5 <= waited < 9,
+                 "the door pauses 5 s and ends with the start-up failure level (%r after %.1f s)"
+                 % (status, waited))
+
+
 def main():
     binary, source = arguments()
     checks = Checks("remote caller")
@@ -133,6 +150,12 @@ def main():
             checks.unblock()
         finally:
             door.close()
+    print("a line that is not open:")
+    door = Door(binary, source)
+    try:
+        line_not_open(door, checks)
+    finally:
+        door.close()
     checks.finish()
 
 
