@@ -180,11 +180,16 @@ int Line::make_raw()
         return errno;
     kept_ = t;
     settings_kept_ = true;
-    // Raw bytes both ways; the speed, CSIZE/PARENB and the flow control
-    // (IXON, IXOFF, CRTSCTS) are the BBS's and stay as they are.
+    // Raw bytes both ways; the speed, CSIZE/PARENB and, on a serial tty,
+    // the flow control (IXON, IXOFF, CRTSCTS) are the BBS's and stay.
     t.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL));
     t.c_oflag &= static_cast<tcflag_t>(~OPOST);
     t.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+    // A pseudo-terminal has no slow device behind it: XON/XOFF there would
+    // only swallow the caller's Ctrl-S and Ctrl-Q (the editor's keys) and
+    // freeze the door's output until the next Ctrl-Q.
+    if (kind_ == LineKind::PseudoTerminal)
+        t.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     if (tcsetattr(in_fd_, TCSANOW, &t) != 0)

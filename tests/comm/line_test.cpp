@@ -69,7 +69,7 @@ void pty_pair(Pair &p)
     termios t{};
     ASSERT_EQ(tcgetattr(p.door, &t), 0);
     t.c_lflag |= ICANON | ECHO | ISIG;
-    t.c_iflag |= ICRNL;
+    t.c_iflag |= ICRNL | IXON;
     t.c_oflag |= OPOST | ONLCR;
     ASSERT_EQ(tcsetattr(p.door, TCSANOW, &t), 0);
 }
@@ -147,13 +147,14 @@ TEST(LineRaw, PseudoTerminalGoesRawAndIsPutBackWithItsBlockingModeUntouched)
     termios raw{};
     ASSERT_EQ(tcgetattr(p.door, &raw), 0);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
-    EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
     EXPECT_EQ(cfgetospeed(&raw), cfgetospeed(&before));
 
-    // Bytes pass unchanged both ways: CR stays CR, LF gets no CR, no echo.
-    ASSERT_EQ(write(p.caller, "a\rb", 3), 3);
-    EXPECT_EQ(read_all(line, 3), "a\rb");
+    // Bytes pass unchanged both ways: CR stays CR, LF gets no CR, no echo,
+    // and Ctrl-S / Ctrl-Q / Ctrl-C are keys, not flow control or signals.
+    ASSERT_EQ(write(p.caller, "a\r\x13\x11\x03" "b", 6), 6);
+    EXPECT_EQ(read_all(line, 6), "a\r\x13\x11\x03" "b");
     const unsigned char out[] = {'x', '\n', 'y'};
     EXPECT_EQ(line.write(out, sizeof out, 1000), 3);
     char got[8] = {};
