@@ -105,7 +105,7 @@ void lock_failed(int pass)
 // to be dropped because the session or its output thread has ended.
 bool wait_for_room()
 {
-    port.transmit_taken.wait(TRANSMIT_RETRY_MS);
+    port.room_bell.wait(TRANSMIT_RETRY_MS);
     wk_kernel();
     return initialised() && port.output_running;
 }
@@ -128,10 +128,14 @@ void transmit(const char *bytes, size_t length)
         const size_t room = TRANSMIT_QUEUE_SIZE - port.count;
         const size_t part = room < length ? room : length;
         if (part > 0) {
+            // Only the first bytes into an empty queue wake the output
+            // thread; later ones go with its next take.
+            const bool was_empty = port.count == 0;
             memcpy(port.queue + port.count, bytes, part);
             port.count += part;
-            port.transmit_taken.reset();
-            port.transmit_ready.post();
+            port.stats.queued += part;
+            if (was_empty)
+                port.transmit_bell.ring();
         }
         port.transmit_mutex.unlock();
         bytes += part;
@@ -160,7 +164,7 @@ void serial_queue_to_peer(const std::string &bytes)
     if (bytes.empty() || !port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
         return;
     port.to_peer += bytes;
-    port.transmit_ready.post();
+    port.transmit_bell.ring();
     port.transmit_mutex.unlock();
 }
 
@@ -202,12 +206,13 @@ bool serial_start()
     }
     port.count = 0;
     port.to_peer.clear();
-    port.transmit_ready.reset();
+    port.transmit_bell.clear();
+    port.room_bell.clear();
     port.filters = choose_line_filters(port.line.kind());
     for (auto &filter : port.filters)
         filter->start(port.line.kind(), port.to_peer);
     if (!port.to_peer.empty())
-        port.transmit_ready.post();
+        port.transmit_bell.ring();
     port.open = true;
     line_set_transmitter(transmit);
     if (!serial_threads_start()) {
@@ -224,6 +229,7 @@ bool serial_start()
 void serial_prepare_shutdown()
 {
     port.line.wake();
+    port.transmit_bell.ring();
 }
 
 bool serial_carrier()

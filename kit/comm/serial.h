@@ -6,7 +6,7 @@
  * transmit queue of TRANSMIT_QUEUE_SIZE bytes and its count, guarded by
  * the transmit mutex, together with the answers the input filters owe the
  * peer and a purge counter.  Producers (the program thread, through
- * com_send_buffer) append and post transmit_ready; the output thread takes
+ * com_send_buffer) append and ring transmit_bell; the output thread takes
  * everything queued at once, so bytes queued while a write is under way go
  * out together in the next one.  The input thread is the only reader of
  * the line.
@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "comm/line_filter.h"
+#include "platform/doorbell.h"
 #include "platform/line.h"
 #include "platform/sync.h"
 
@@ -38,8 +39,9 @@ constexpr uint32_t TRANSMIT_LOCK_LIMIT_MS = 60000;
 
 // Counters of what the output side wrote, for the benchmarks.
 struct SerialStats {
-    std::atomic<uint64_t> writes{0};
-    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> queued{0};  // bytes the door handed to the queue
+    std::atomic<uint64_t> writes{0};  // writes to the line
+    std::atomic<uint64_t> bytes{0};   // bytes those writes took
 };
 
 struct SerialPort {
@@ -50,8 +52,8 @@ struct SerialPort {
     size_t count = 0;                 // guarded by transmit_mutex
     std::string to_peer;              // guarded by transmit_mutex
     uint64_t purges = 0;              // guarded by transmit_mutex
-    plat::Event transmit_ready;       // bytes or answers are queued
-    plat::Event transmit_taken;       // the output thread emptied the queue
+    plat::Doorbell transmit_bell;     // bytes or answers are queued, or the shutdown
+    plat::Doorbell room_bell;         // the output thread emptied the queue
     std::atomic<bool> open{false};
     std::atomic<bool> output_running{false};
     std::thread input_thread;

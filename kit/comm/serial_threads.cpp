@@ -7,7 +7,7 @@
  *
  * Output: sleeps until bytes are queued, so an idle line sends a key's
  * echo at once; it then takes everything queued in one go, which collects
- * the bytes of a busy line into one write.  A caller who stops reading
+ * the bytes queued while a write was under way into the next write.  A caller who stops reading
  * holds up only this thread: it retries every 250 ms while the senders
  * keep the kernel running.  At the shutdown it sends what is still queued
  * (for at most FINAL_DRAIN_MS) and ends.
@@ -31,6 +31,9 @@ namespace {
 constexpr int READ_WAIT_MS = 2000;
 constexpr size_t READ_CHUNK = 4096;
 constexpr uint32_t FINAL_DRAIN_MS = 1000;
+// The output thread sleeps until bytes are queued; it also looks for the
+// shutdown this often in case nothing rang.
+constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
 constexpr uint32_t PRIORITY_ERROR_PAUSE_MS = 2500;
 constexpr uint32_t SEND_FAILURE_PAUSE_MS = 3000;
 
@@ -86,14 +89,13 @@ bool take_batch(SerialPort &port, Batch *batch)
 {
     if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
         return false;  // looks again at the next wake
-    port.transmit_ready.reset();
     batch->to_peer.swap(port.to_peer);
     port.to_peer.clear();
     batch->bytes.assign(port.queue, port.count);
     port.count = 0;
     batch->purges = port.purges;
-    port.transmit_taken.post();
     port.transmit_mutex.unlock();
+    port.room_bell.ring();
     return true;
 }
 
@@ -150,13 +152,10 @@ void output_thread_body()
                             PRIORITY_ERROR_PAUSE_MS,
                             "\nError %d setting serial output thread priority!");
     SerialPort &port = serial_port();
-    plat::WaitAny wake;
-    wake.add(&port.transmit_ready, 0);
-    wake.add(&events().shutdown, 1);
     Batch batch;
     std::string wire;
     for (;;) {
-        wake.wait();
+        port.transmit_bell.wait(OUTPUT_IDLE_LOOK_MS);
         const bool last_pass = events().shutdown.posted();
         if (!take_batch(port, &batch))
             continue;
@@ -173,7 +172,7 @@ void output_thread_body()
             break;
     }
     port.output_running = false;
-    port.transmit_taken.post();  // a sender waiting for room gives up
+    port.room_bell.ring();  // a sender waiting for room gives up
     events().serial_out_ended.post();
     console_message("\nSerial output thread terminating.");
     events().exit_request.post();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 
@@ -222,6 +223,8 @@ void Line::close()
     tcp_ = false;
     gone_ = false;
     woken_ = false;
+    last_look_ms_ = INT64_MIN / 2;
+    carrier_seen_ = true;
 }
 
 void Line::wake()
@@ -277,18 +280,9 @@ long Line::read(unsigned char *buffer, size_t size, int timeout_ms)
     return -1;
 }
 
-long Line::write(const unsigned char *bytes, size_t length, int timeout_ms)
+// One write attempt that cannot block: -3 when the line would block.
+long Line::write_once(int fd, const unsigned char *bytes, size_t length)
 {
-    if (gone_)
-        return -1;
-    const int fd = own_fd_ >= 0 ? own_fd_ : out_fd_;
-    short revents = 0;
-    if (!wait_for(fd, POLLOUT, timeout_ms, &revents))
-        return 0;
-    if (revents & (POLLERR | POLLNVAL) || (revents & POLLHUP && !(revents & POLLOUT))) {
-        mark_gone();
-        return -1;
-    }
     ssize_t n = 0;
     if (kind_ == LineKind::Socket)
         n = send(fd, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -297,12 +291,37 @@ long Line::write(const unsigned char *bytes, size_t length, int timeout_ms)
     if (n >= 0)
         return n;
     if (would_block(errno))
-        return 0;
+        return -3;
     if (means_gone(errno)) {
         mark_gone();
         return -1;
     }
     return -2;
+}
+
+long Line::write(const unsigned char *bytes, size_t length, int timeout_ms)
+{
+    if (gone_)
+        return -1;
+    const int fd = own_fd_ >= 0 ? own_fd_ : out_fd_;
+    // A descriptor that cannot block is written at once and waited for only
+    // when full; a shared blocking one (a tty that could not be opened
+    // again) is written only after poll says it has room.
+    const bool cannot_block = kind_ == LineKind::Socket || own_fd_ >= 0;
+    if (cannot_block) {
+        const long n = write_once(fd, bytes, length);
+        if (n != -3)
+            return n;
+    }
+    short revents = 0;
+    if (!wait_for(fd, POLLOUT, timeout_ms, &revents))
+        return 0;
+    if (revents & (POLLERR | POLLNVAL) || (revents & POLLHUP && !(revents & POLLOUT))) {
+        mark_gone();
+        return -1;
+    }
+    const long n = write_once(fd, bytes, length);
+    return n == -3 ? 0 : n;
 }
 
 bool Line::connected()
@@ -311,6 +330,19 @@ bool Line::connected()
         return true;
     if (gone_)
         return false;
+    // The kernel asks on every run; the input thread sees a hang-up at once
+    // through its own reads, so the line itself is asked only now and then.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now - last_look_ms_ < CARRIER_LOOK_MS)
+        return carrier_seen_;
+    last_look_ms_ = now;
+    carrier_seen_ = look_for_carrier();
+    return carrier_seen_;
+}
+
+bool Line::look_for_carrier()
+{
     if (kind_ == LineKind::SerialTty) {
         struct termios t {};
         int lines = 0;
@@ -330,8 +362,10 @@ bool Line::connected()
 void Line::set_dtr(bool on)
 {
     if (kind_ == LineKind::Socket) {
-        if (!on)
+        if (!on) {
             shutdown(in_fd_, SHUT_RDWR);  // the socket's hang-up
+            mark_gone();
+        }
         return;
     }
     if (kind_ != LineKind::SerialTty)

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <termios.h>
@@ -98,6 +99,8 @@ private:
     int open_wake();
     int reopen_nonblocking(int fd);
     bool wait_for(int fd, short events, int timeout_ms, short *revents);
+    long write_once(int fd, const unsigned char *bytes, size_t length);
+    bool look_for_carrier();
     void mark_gone() { gone_ = true; }
 
     LineKind kind_ = LineKind::None;
@@ -111,6 +114,11 @@ private:
     struct termios kept_ {};
     std::atomic<bool> gone_{false};
     std::atomic<bool> woken_{false};
+    // connected() asks the line at most every CARRIER_LOOK_MS and answers
+    // from its last look in between (any thread: atomics).
+    static constexpr int64_t CARRIER_LOOK_MS = 50;
+    std::atomic<int64_t> last_look_ms_{INT64_MIN / 2};
+    std::atomic<bool> carrier_seen_{true};
 };
 
 }  // namespace plat

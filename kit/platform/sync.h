@@ -35,7 +35,12 @@ private:
 // and 2 s lock limits).
 class TimedMutex {
 public:
-    bool lock_for(uint32_t ms) { return m_.try_lock_for(std::chrono::milliseconds(ms)); }
+    // An uncontended lock is taken without reading the clock (a timed try
+    // reads it every time, and the screen and queues lock once per byte).
+    bool lock_for(uint32_t ms)
+    {
+        return m_.try_lock() || m_.try_lock_for(std::chrono::milliseconds(ms));
+    }
     void unlock() { m_.unlock(); }
 
 private:

@@ -90,28 +90,20 @@ std::string read_all(Line &line, size_t want, int wait_ms = 2000)
 
 TEST(LineAdopt, TellsTheKindOfWhatTheBbsHandsOver)
 {
-    {
+    struct Case {
+        void (*make)(Pair &);
+        LineKind kind;
+        bool tcp;
+    } cases[] = {{unix_pair, LineKind::Socket, false},
+                 {tcp_pair, LineKind::Socket, true},
+                 {pty_pair, LineKind::PseudoTerminal, false}};
+    for (const Case &c : cases) {
         Pair p;
-        unix_pair(p);
+        c.make(p);
         Line line;
         ASSERT_EQ(line.adopt(p.door), 0);
-        EXPECT_EQ(line.kind(), LineKind::Socket);
-        EXPECT_FALSE(line.is_tcp());
-    }
-    {
-        Pair p;
-        tcp_pair(p);
-        Line line;
-        ASSERT_EQ(line.adopt(p.door), 0);
-        EXPECT_EQ(line.kind(), LineKind::Socket);
-        EXPECT_TRUE(line.is_tcp());
-    }
-    {
-        Pair p;
-        pty_pair(p);
-        Line line;
-        ASSERT_EQ(line.adopt(p.door), 0);
-        EXPECT_EQ(line.kind(), LineKind::PseudoTerminal);
+        EXPECT_EQ(line.kind(), c.kind) << plat::line_kind_name(c.kind);
+        EXPECT_EQ(line.is_tcp(), c.tcp) << plat::line_kind_name(c.kind);
     }
 }
 
@@ -209,6 +201,10 @@ TEST_P(LineGone, ReadAndCarrierSeeIt)
     }
     close(p.caller);
     p.caller = -1;
+    // Carrier is looked at now and then (the reads see a hang-up at once).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (line.connected() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(line.connected());
     unsigned char buffer[16];
     EXPECT_EQ(line.read(buffer, sizeof buffer, 2000), -1);
