@@ -10,8 +10,8 @@
  *    reads it with wk_get_key and sends it with wk_putch.  Reported as the
  *    median and 99th percentile round trip in ms.  The anchor is a child
  *    that echoes with plain read and write calls: the line's own floor.
- *  - Send file: wk_send_file of the largest reference ANSI screen (page
- *    pausing off), from the key that asks for it to the file's last byte at
+ *  - Send file: wk_send_file of the largest reference ANSI screen, repeated
+ *    to about 2 MB (page pausing off), from the key that asks for it to the file's last byte at
  *    the caller, as bytes/s, with the line writes per second and bytes per
  *    write of the session.  The anchor writes the same file to the same
  *    kind of pseudo-terminal the way cat does (open, 128 KB reads and
@@ -45,7 +45,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string ART = REFDATA_DIR "/ansi/RA-ROUTE.ANS";
+const std::string ART_SOURCE = REFDATA_DIR "/ansi/RA-ROUTE.ANS";
+constexpr int ART_REPEATS = 64;
+std::string ART;  // the art repeated, in a scratch file (see make_art)
 constexpr char QUIT = 0x04;
 constexpr char READY = 'R';
 constexpr char SEND = 'g';
@@ -71,6 +73,32 @@ Line make_line(bool pty)
     return line;
 }
 
+
+// The reference art up to its end-of-file mark, repeated ART_REPEATS times
+// into a scratch file: about 2 MB, so that what a single call costs
+// (the key that asks, finding the file, starting) counts for little.
+void make_art()
+{
+    if (!ART.empty())
+        return;
+    std::ifstream in(ART_SOURCE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string art = text.str();
+    art = art.substr(0, art.find('\x1a'));
+    char path[] = "/tmp/line-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        abort();
+    for (int i = 0; i < ART_REPEATS; ++i)
+        if (write(fd, art.data(), art.size()) != static_cast<ssize_t>(art.size()))
+            abort();
+    close(fd);
+    ART = std::string(path) + ".ANS";
+    if (rename(path, ART.c_str()) != 0)
+        abort();
+    atexit([] { unlink(ART.c_str()); });
+}
 
 bool read_exactly(int fd, char *buffer, size_t want)
 {
@@ -264,6 +292,7 @@ void echo(benchmark::State &state, bool pty, Body body)
 template <typename Body>
 void send_file(benchmark::State &state, Body body)
 {
+    make_art();
     Door door = fork_door(true, body);
     std::vector<char> sink(1 << 17);
     uint64_t total = 0;
@@ -334,7 +363,7 @@ BENCHMARK(BM_EchoSocket_Kit)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_EchoSocket_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_EchoPty_Kit)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_EchoPty_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(200);
-BENCHMARK(BM_SendFilePty_AnchorCat)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SendFilePty_AnchorCat)->UseManualTime()->Iterations(10);
 
 }  // namespace

@@ -49,7 +49,9 @@ struct SerialPort {
     LineFilters filters;
     plat::TimedMutex transmit_mutex;
     char queue[TRANSMIT_QUEUE_SIZE];
-    size_t count = 0;                 // guarded by transmit_mutex
+    // Changed under transmit_mutex; atomic so the output thread can watch
+    // it fill without the lock.
+    std::atomic<size_t> count{0};
     std::string to_peer;              // guarded by transmit_mutex
     uint64_t purges = 0;              // guarded by transmit_mutex
     plat::Doorbell transmit_bell;     // bytes or answers are queued, or the shutdown

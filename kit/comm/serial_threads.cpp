@@ -31,6 +31,13 @@ namespace {
 constexpr int READ_WAIT_MS = 2000;
 constexpr size_t READ_CHUNK = 4096;
 constexpr uint32_t FINAL_DRAIN_MS = 1000;
+// A line written within STREAMING_US is streaming (a screen or file going
+// out): there the thread lets the queue fill for up to GATHER_US, or to
+// GATHER_BYTES, before it takes it, so the bytes leave in fewer, larger
+// writes.  A key's echo on an idle line goes at once.
+constexpr uint64_t STREAMING_US = 200;
+constexpr uint64_t GATHER_US = 30;
+constexpr size_t GATHER_BYTES = TRANSMIT_QUEUE_SIZE / 2;
 // The output thread sleeps until bytes are queued; it also looks for the
 // shutdown this often in case nothing rang.
 constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
@@ -154,8 +161,11 @@ void output_thread_body()
     SerialPort &port = serial_port();
     Batch batch;
     std::string wire;
+    plat::MicroStamp last_write = plat::micro_stamp();
     for (;;) {
         port.transmit_bell.wait(OUTPUT_IDLE_LOOK_MS);
+        if (plat::micros_since(last_write) < STREAMING_US)
+            plat::spin_until([&port] { return port.count >= GATHER_BYTES; }, GATHER_US);
         const bool last_pass = events().shutdown.posted();
         if (!take_batch(port, &batch))
             continue;
@@ -164,6 +174,8 @@ void output_thread_body()
                       batch.bytes.size(), wire);
         const SendResult result = port.line.gone() ? SendResult::dropped
                                                    : send_wire(port, wire, batch.purges, false);
+        if (!wire.empty())
+            last_write = plat::micro_stamp();
         if (result == SendResult::failed && !events().exit_request.posted()) {
             send_failed();
             break;

@@ -49,8 +49,8 @@ public:
 
 // The bytes the interpreter passes on for the caller are collected and
 // sent as one run at the end of each call (and before anything else it
-// shows or waits for), so a display file costs a few output calls, and
-// kernel runs, per line rather than two per byte.
+// shows or waits for), followed by one kernel run, so a display file costs
+// one output call and kernel run per line rather than two per byte.
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
@@ -79,7 +79,8 @@ public:
             return;
         std::string run;
         run.swap(pending_);  // a nested call (a hook) starts a run of its own
-        wk_disp(run.data(), static_cast<int>(run.size()), 0);
+        send_remote(run.data(), run.size());
+        wk_kernel();
     }
 
 private:
