@@ -359,9 +359,11 @@ extern "C" WK_API void wk_init(void)
     choose_node();
     multinode_defaults();
     caller_defaults();
+    line_prepare();
     if (!keyboard_start(c.input_buffer_size ? c.input_buffer_size : 256))
         fatal("\n\aCritical error:  cannot initialize keyboard module!", 0, c.errorlevel[1]);
     session_defaults();
     read_caller_data();
+    line_choose();
     finish();
 }

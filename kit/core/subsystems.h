@@ -28,6 +28,16 @@ void check_stop_key(unsigned char key);
 // Queues a 16-bit sysop key code for the kernel.
 void add_hotkey(int code);
 
+// --- comm: how a Linux BBS hands over the caller (comm/line_plan.h) ---
+// Before the keyboard starts: standard I/O asked for takes the terminal
+// from the console.
+void line_prepare();
+// After the drop file is read: decides the caller's line (standard I/O,
+// an inherited descriptor, telnet, UTF-8) and sets baud and port_handle.
+void line_choose();
+// Applies the window size a telnet client reported (program thread).
+void line_apply_window_size();
+
 // --- comm: the caller's line ---
 // Opens or adopts the line and starts its threads (baud non-zero), else
 // posts both serial ended events.  False on failure.
