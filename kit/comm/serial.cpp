@@ -5,7 +5,8 @@
  * In a local session (baud 0) there is no line: start posts both serial
  * ended events and every other operation does nothing.  With -PORT the
  * kit opens COM n as /dev/ttyS(n-1); otherwise port_handle is the
- * descriptor the BBS left open.  Its terminal settings are kept, the line
+ * descriptor the BBS left open (or, for standard I/O, standard input and
+ * output are the line).  Its terminal settings are kept, the line
  * is switched to raw bytes, and the settings go back at close; an adopted
  * descriptor stays open for the BBS.
  */
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "comm/line_out.h"
+#include "comm/line_plan.h"
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"
@@ -67,9 +69,15 @@ bool open_by_number()
 // Adopts the handed-over descriptor; false with the message shown.
 bool adopt_handle()
 {
+    // Standard I/O reads one descriptor and writes another (two pipes, say);
+    // otherwise port_handle is the line both ways.
+    const LinePlan &plan = line_plan();
     const uint32_t handle = WK_CONTROL.port_handle;
     const int fd = handle > 0x7FFFFFFFu ? -1 : static_cast<int>(handle);
-    if (const int error = port.line.adopt(fd)) {
+    const int error = plan.kind == CallerLine::standard_io
+                          ? port.line.adopt_pair(plan.input_fd, plan.output_fd)
+                          : port.line.adopt(fd);
+    if (error) {
         fail_with_code("\n\aCritical Error:  Cannot read DCB (error code:  %d)!", error,
                        SETTINGS_FAILURE_PAUSE_MS);
         return false;

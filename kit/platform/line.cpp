@@ -86,6 +86,7 @@ const char *line_kind_name(LineKind kind)
     case LineKind::SerialTty: return "tty";
     case LineKind::PseudoTerminal: return "pty";
     case LineKind::Socket: return "socket";
+    case LineKind::Pipe: return "pipe";
     case LineKind::None: break;
     }
     return "none";
@@ -117,19 +118,20 @@ int Line::open_device(const std::string &path)
         ::close(fd);
         return error;
     }
-    in_fd_ = out_fd_ = own_fd_ = fd;
+    in_fd_ = out_fd_ = own_fd_ = own_out_fd_ = fd;
     opened_ = true;
     kind_ = LineKind::SerialTty;
     return 0;
 }
 
-// Opens the tty behind fd once more, non-blocking, so the descriptor the
-// BBS shares keeps its own mode.  -1 when the device cannot be reopened.
-int Line::reopen_nonblocking(int fd)
+// Opens the tty or pipe behind fd once more, non-blocking, so the
+// descriptor the BBS shares keeps its own mode.  -1 when it cannot be
+// opened again.
+int Line::reopen_nonblocking(int fd, int access)
 {
     char path[40];
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    return ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return ::open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 int Line::adopt(int fd)
@@ -137,38 +139,67 @@ int Line::adopt(int fd)
     return adopt_pair(fd, fd);
 }
 
+namespace {
+
+// What a descriptor the BBS left open is; ENOTTY for nothing a line can be.
+int kind_of_descriptor(int fd, LineKind *kind, bool *tcp)
+{
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return EBADF;
+    if (S_ISSOCK(st.st_mode)) {
+        *kind = LineKind::Socket;
+        return examine_socket(fd, tcp);
+    }
+    if (S_ISCHR(st.st_mode) && isatty(fd)) {
+        *kind = kind_of_tty(st);
+        return 0;
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        *kind = LineKind::Pipe;
+        return 0;
+    }
+    return ENOTTY;
+}
+
+}  // namespace
+
 int Line::adopt_pair(int in_fd, int out_fd)
 {
     close();
-    struct stat st {};
-    if (in_fd < 0 || out_fd < 0)
-        return EBADF;
-    if (fstat(in_fd, &st) != 0 || (out_fd != in_fd && fcntl(out_fd, F_GETFD) < 0))
-        return errno;
-    bool tcp = false;
-    LineKind kind = LineKind::None;
-    if (S_ISSOCK(st.st_mode)) {
-        if (const int error = examine_socket(in_fd, &tcp))
+    LineKind kind = LineKind::None, out_kind = LineKind::None;
+    bool tcp = false, out_tcp = false;
+    if (const int error = kind_of_descriptor(in_fd, &kind, &tcp))
+        return error;
+    if (out_fd != in_fd)
+        if (const int error = kind_of_descriptor(out_fd, &out_kind, &out_tcp))
             return error;
-        kind = LineKind::Socket;
-    } else if (S_ISCHR(st.st_mode) && isatty(in_fd)) {
-        kind = kind_of_tty(st);
-    } else {
-        return ENOTTY;
+    if (out_fd == in_fd) {
+        out_kind = kind;
+        out_tcp = tcp;
     }
     if (const int error = open_wake())
         return error;
     kind_ = kind;
-    tcp_ = tcp;
+    tcp_ = out_tcp;
     in_fd_ = in_fd;
     out_fd_ = out_fd;
-    if (kind != LineKind::Socket && same_device(in_fd, out_fd))
-        own_fd_ = reopen_nonblocking(in_fd);
+    out_socket_ = out_kind == LineKind::Socket;
+    if (kind != LineKind::Socket && out_kind != LineKind::Socket && same_device(in_fd, out_fd)) {
+        own_fd_ = own_out_fd_ = reopen_nonblocking(in_fd, O_RDWR);
+        return 0;
+    }
+    if (kind != LineKind::Socket)
+        own_fd_ = reopen_nonblocking(in_fd, kind == LineKind::Pipe ? O_RDONLY : O_RDWR);
+    if (!out_socket_)
+        own_out_fd_ = reopen_nonblocking(out_fd, out_kind == LineKind::Pipe ? O_WRONLY : O_RDWR);
     return 0;
 }
 
 int Line::make_raw()
 {
+    if (kind_ == LineKind::Pipe)
+        return 0;  // plain bytes already
     if (kind_ == LineKind::Socket) {
         if (tcp_) {
             const int on = 1;
@@ -210,13 +241,16 @@ int Line::restore()
 
 void Line::close()
 {
+    if (own_out_fd_ >= 0 && own_out_fd_ != own_fd_ && own_out_fd_ != in_fd_)
+        ::close(own_out_fd_);
     if (own_fd_ >= 0 && own_fd_ != in_fd_)
         ::close(own_fd_);
     if (opened_ && in_fd_ >= 0)
         ::close(in_fd_);
     if (wake_fd_ >= 0)
         ::close(wake_fd_);
-    own_fd_ = in_fd_ = out_fd_ = wake_fd_ = -1;
+    own_fd_ = own_out_fd_ = in_fd_ = out_fd_ = wake_fd_ = -1;
+    out_socket_ = false;
     opened_ = false;
     settings_kept_ = false;
     kind_ = LineKind::None;
@@ -284,10 +318,10 @@ long Line::read(unsigned char *buffer, size_t size, int timeout_ms)
 long Line::write_once(int fd, const unsigned char *bytes, size_t length)
 {
     ssize_t n = 0;
-    if (kind_ == LineKind::Socket)
+    if (out_socket_)
         n = send(fd, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
     else
-        n = ::write(fd, bytes, own_fd_ >= 0 ? length : std::min<size_t>(length, 256));
+        n = ::write(fd, bytes, own_out_fd_ >= 0 ? length : std::min<size_t>(length, 256));
     if (n >= 0)
         return n;
     if (would_block(errno))
@@ -303,11 +337,11 @@ long Line::write(const unsigned char *bytes, size_t length, int timeout_ms)
 {
     if (gone_)
         return -1;
-    const int fd = own_fd_ >= 0 ? own_fd_ : out_fd_;
+    const int fd = own_out_fd_ >= 0 ? own_out_fd_ : out_fd_;
     // A descriptor that cannot block is written at once and waited for only
     // when full; a shared blocking one (a tty that could not be opened
     // again) is written only after poll says it has room.
-    const bool cannot_block = kind_ == LineKind::Socket || own_fd_ >= 0;
+    const bool cannot_block = out_socket_ || own_out_fd_ >= 0;
     if (cannot_block) {
         const long n = write_once(fd, bytes, length);
         if (n != -3)
@@ -376,9 +410,14 @@ void Line::set_dtr(bool on)
 
 void Line::flush_input()
 {
+    unsigned char sink[512];
     if (kind_ == LineKind::Socket) {
-        unsigned char sink[512];
         while (recv(in_fd_, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        return;
+    }
+    if (kind_ == LineKind::Pipe) {
+        while (own_fd_ >= 0 && ::read(own_fd_, sink, sizeof sink) > 0) {
         }
         return;
     }
@@ -388,7 +427,7 @@ void Line::flush_input()
 
 void Line::flush_output()
 {
-    if (kind_ != LineKind::Socket && out_fd_ >= 0)
+    if (!out_socket_ && out_fd_ >= 0 && isatty(out_fd_))
         tcflush(out_fd_, TCOFLUSH);
 }
 

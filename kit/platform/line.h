@@ -33,10 +33,12 @@ enum class LineKind {
     None,            // nothing open
     SerialTty,       // a tty with (possibly) modem lines
     PseudoTerminal,  // the slave side of a pty
-    Socket           // a connected stream socket, TCP or Unix-domain
+    Socket,          // a connected stream socket, TCP or Unix-domain
+    Pipe             // a pipe or FIFO (standard I/O on two pipes)
 };
 
-// A short name of a kind for diagnostics and tests ("tty", "pty", "socket").
+// A short name of a kind for diagnostics and tests ("tty", "pty", "socket",
+// "pipe").
 const char *line_kind_name(LineKind kind);
 
 class Line {
@@ -53,7 +55,8 @@ public:
     // neither a tty nor a connected stream socket.
     int adopt(int fd);
     // Reads from in_fd and writes to out_fd (standard input and output of
-    // a door run by a host that has no descriptor to hand over).
+    // a door run by a host that has no descriptor to hand over).  Each may
+    // be a tty, a socket or a pipe; the line's kind is that of in_fd.
     int adopt_pair(int in_fd, int out_fd);
 
     LineKind kind() const { return kind_; }
@@ -97,7 +100,7 @@ public:
 
 private:
     int open_wake();
-    int reopen_nonblocking(int fd);
+    int reopen_nonblocking(int fd, int access);
     bool wait_for(int fd, short events, int timeout_ms, short *revents);
     long write_once(int fd, const unsigned char *bytes, size_t length);
     bool look_for_carrier();
@@ -107,7 +110,9 @@ private:
     bool tcp_ = false;
     int in_fd_ = -1;         // as opened or adopted
     int out_fd_ = -1;
-    int own_fd_ = -1;        // a non-blocking descriptor of our own on a tty, or -1
+    int own_fd_ = -1;        // a non-blocking descriptor of our own for reads, or -1
+    int own_out_fd_ = -1;    // the same for writes (may be own_fd_), or -1
+    bool out_socket_ = false;  // out_fd_ is a socket
     bool opened_ = false;    // in_fd_ was opened by the line
     int wake_fd_ = -1;       // eventfd behind wake()
     bool settings_kept_ = false;

@@ -116,8 +116,13 @@ TEST(LineAdopt, RefusesWhatIsNoLine)
     const int closed = pipe_fds[0];
     close(closed);
     EXPECT_EQ(line.adopt(closed), EBADF);
-    EXPECT_EQ(line.adopt(pipe_fds[1]), ENOTTY);
+    EXPECT_EQ(line.adopt_pair(pipe_fds[1], closed), EBADF) << "the output side is checked too";
     close(pipe_fds[1]);
+    char name[] = "/tmp/line-test-XXXXXX";
+    const int regular = mkstemp(name);
+    unlink(name);
+    EXPECT_EQ(line.adopt(regular), ENOTTY);
+    close(regular);
     const int datagram = socket(AF_INET, SOCK_DGRAM, 0);
     EXPECT_EQ(line.adopt(datagram), ENOTTY);
     close(datagram);
@@ -162,6 +167,42 @@ TEST(LineRaw, PseudoTerminalGoesRawAndIsPutBackWithItsBlockingModeUntouched)
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     line.close();
     EXPECT_EQ(fcntl(p.door, F_GETFD) >= 0, true) << "an adopted descriptor stays open for the BBS";
+}
+
+// Standard I/O on two pipes: read one, write the other; the writer's end
+// of the input pipe closing is the hang-up.
+TEST(LinePipes, ReadOneWriteTheOtherAndSeeTheEnd)
+{
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const int in_flags = fcntl(in[0], F_GETFL), out_flags = fcntl(out[1], F_GETFL);
+    Line line;
+    ASSERT_EQ(line.adopt_pair(in[0], out[1]), 0);
+    EXPECT_EQ(line.kind(), LineKind::Pipe);
+    ASSERT_EQ(line.make_raw(), 0);
+    ASSERT_EQ(write(in[1], "key", 3), 3);
+    EXPECT_EQ(read_all(line, 3), "key");
+    const std::string big(200000, 'x');  // more than a pipe holds: a partial write, no block
+    long written = 0;
+    for (int i = 0; i < 3 && written < static_cast<long>(big.size()); ++i) {
+        const long n = line.write(reinterpret_cast<const unsigned char *>(big.data()) + written,
+                                  big.size() - static_cast<size_t>(written), 50);
+        ASSERT_GE(n, 0);
+        written += n;
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<long>(big.size()));
+    EXPECT_EQ(fcntl(in[0], F_GETFL), in_flags);
+    EXPECT_EQ(fcntl(out[1], F_GETFL), out_flags);
+    close(in[1]);
+    unsigned char buffer[8];
+    EXPECT_EQ(line.read(buffer, sizeof buffer, 2000), -1);
+    EXPECT_FALSE(line.connected());
+    line.close();
+    close(in[0]);
+    close(out[0]);
+    close(out[1]);
 }
 
 TEST(LineRaw, SocketKeepsItsBlockingMode)
