@@ -36,8 +36,8 @@ constexpr uint32_t FINAL_DRAIN_MS = 1000;
 // GATHER_BYTES, before it takes it, so the bytes leave in fewer, larger
 // writes.  A key's echo on an idle line goes at once.
 constexpr uint64_t STREAMING_US = 200;
-constexpr uint64_t GATHER_US = 30;
-constexpr size_t GATHER_BYTES = TRANSMIT_QUEUE_SIZE / 2;
+constexpr uint64_t GATHER_US = 60;
+constexpr size_t GATHER_BYTES = TRANSMIT_QUEUE_SIZE * 3 / 4;
 // The output thread sleeps until bytes are queued; it also looks for the
 // shutdown this often in case nothing rang.
 constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
