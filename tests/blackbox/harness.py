@@ -51,9 +51,10 @@ class Door:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start(self, args=(), cwd=None, program=None, pass_fds=None):
-        """Starts the door as ./<program> from the game directory; pass_fds
-        maps descriptor numbers in the door to descriptors of ours that it
+    def start(self, args=(), cwd=None, program=None, env=None, pass_fds=None):
+        """Starts the door as ./<program> from the game directory; env adds
+        variables to the door's small environment, and pass_fds maps
+        descriptor numbers in the door to descriptors of ours that it
         inherits there (a caller's line)."""
         self.close_process()
         self.screen = pyte.Screen(COLUMNS, ROWS)
@@ -61,8 +62,8 @@ class Door:
         self.status = None
         self.modes_at_end = None
         program = program or "./" + os.path.basename(self.program)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-               "LANG": "C.UTF-8", "HOME": self.dir}
+        env = dict({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
+                    "LANG": "C.UTF-8", "HOME": self.dir}, **(env or {}))
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)
