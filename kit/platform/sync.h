@@ -49,8 +49,12 @@ private:
 // would look like none and everything it guards like a race.
 class TimedMutex {
 public:
+    // An uncontended lock is taken without reading the clock (a timed try
+    // reads it every time, and the screen and queues lock once per byte).
     bool lock_for(uint32_t ms)
     {
+        if (m_.try_lock())
+            return true;
 #if defined(JAMBKIT_THREAD_SANITIZER)
         return m_.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(ms));
 #else
