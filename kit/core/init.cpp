@@ -240,6 +240,7 @@ void finish()
               startup_failure_level());
     kernel_reset_clocks();
     c.statusline_on = 1;
+    console_server_start();
     if (!video_start())
         fatal("\nCritical Error initializing video subsystem!", 0, startup_failure_level());
     screen_set_output_rows(1, 23);

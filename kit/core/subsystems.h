@@ -101,6 +101,13 @@ void status_set_dropfile_page(int page);
 bool status_uses_dropfile_page();
 void start_sysop_chat();
 
+// --- sysop: the console served on a socket ---
+// Serves the local console when the session has no terminal or door.cfg
+// asks for it; false when it is not served.
+bool console_server_start();
+// Sends viewers the last image and the end, closes the socket.
+void console_server_stop();
+
 // --- dropfiles: drop files, configuration and log ---
 // Finds and reads the primary drop file; false when none could be read.
 bool dropfile_read_primary();

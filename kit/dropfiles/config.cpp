@@ -22,6 +22,7 @@
 #include "jambkit/session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "sysop/console_server.h"
 
 // Colour words are decoded by the output module when it is linked in.
 extern "C" unsigned char wk_colour_config(char *text) __attribute__((weak));
@@ -293,8 +294,8 @@ void parse_line(std::string line, int weekday)
     const int index = find_keyword(keyword);
     if (index >= 0)
         apply_keyword(index, value, weekday);
-    else
-        apply_host_keyword(keyword, value);
+    else if (!apply_host_keyword(keyword, value) && strcasecmp(keyword, "SYSOPCONSOLE") == 0)
+        console_server_configure(value);  // beside the renamable table, which is full
     if (WK_CONTROL.config_line_hook)
         WK_CONTROL.config_line_hook(keyword, value);
 }

@@ -63,8 +63,6 @@ void Emulator::process(const unsigned char *bytes, size_t length, bool send)
         if (interpret(c) && send)
             host_.send_byte(c);
     }
-    if (send)
-        host_.flush();
 }
 
 size_t Emulator::plain_run(const unsigned char *bytes, size_t length) const

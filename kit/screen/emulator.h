@@ -51,10 +51,6 @@ struct EmuHost {
     virtual void send_byte(unsigned char c) = 0;
     // A run of bytes to the caller, unaltered.
     virtual void send_bytes(const unsigned char *bytes, size_t length) = 0;
-    // The end of what one process call sends: a host that gathers single
-    // bytes hands them on now.  Each of the calls here keeps the order of
-    // what the caller gets.
-    virtual void flush() {}
     // A macro's text to both sides (not interpreted).
     virtual void show_text(const char *text) = 0;
     // Ctrl-A: waits until Enter is pressed.

@@ -48,22 +48,16 @@ public:
     }
 };
 
-// Bytes sent one at a time (escape sequences and AVATAR commands) are
-// gathered and go to the caller in one wk_disp with the next run, the next
-// macro text or the end of the call, so the kernel runs per piece, not per
-// byte.
+// The bytes the interpreter passes on for the caller are collected and
+// sent as one run at the end of each call (and before anything else it
+// shows or waits for), followed by one kernel run, so a display file costs
+// one output call and kernel run per line rather than two per byte.
 class KitHost final : public EmuHost {
 public:
-    void send_byte(unsigned char c) override
-    {
-        pending_ += static_cast<char>(c);
-        if (pending_.size() >= PENDING_LIMIT)
-            flush();
-    }
+    void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
     void send_bytes(const unsigned char *bytes, size_t length) override
     {
         pending_.append(reinterpret_cast<const char *>(bytes), length);
-        flush();
     }
     void show_text(const char *text) override
     {
@@ -84,26 +78,30 @@ public:
         flush();
         wk_exit(2, 1);
     }
-    void flush() override
+    void flush()
     {
         if (pending_.empty())
             return;
-        // Taken first: the kernel that wk_disp runs may interpret more.
-        std::string out;
-        out.swap(pending_);
-        wk_disp(out.data(), static_cast<int>(out.size()), 0);
+        std::string run;
+        run.swap(pending_);  // a nested call (a hook) starts a run of its own
+        send_remote(run.data(), run.size());
+        wk_kernel();
     }
 
 private:
-    static constexpr size_t PENDING_LIMIT = 256;
     std::string pending_;
 };
+
+KitHost &kit_host()
+{
+    static KitHost host;
+    return host;
+}
 
 Emulator &kit_emulator()
 {
     static PhysScreen screen;
-    static KitHost host;
-    static Emulator emulator(screen, host, WK_CONTROL);
+    static Emulator emulator(screen, kit_host(), WK_CONTROL);
     return emulator;
 }
 
@@ -112,6 +110,7 @@ Emulator &kit_emulator()
 void emu_process(const unsigned char *bytes, size_t length, bool send)
 {
     kit_emulator().process(bytes, length, send);
+    kit_host().flush();
 }
 
 void emu_reset()

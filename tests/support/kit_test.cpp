@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/kernel.h"
@@ -19,6 +20,9 @@ namespace kittest {
 void start_local_session()
 {
     plat::test_clock_enable(true);
+    // Sessions of the tests are headless; they serve no console unless a
+    // test asks for one (JAMBKIT_CONSOLE=on before this).
+    setenv("JAMBKIT_CONSOLE", "off", 0);
     wk_control.force_local = 1;
     wk_init();
     wk_control.no_exit = 1;
