@@ -1,0 +1,56 @@
+/*
+ * node_screens.h - what the node list, the private message, the message box
+ * and the group chat share: the 0x87 colour delimiter, the saved screen,
+ * the list of other nodes and the node-table copy's failure.
+ */
+#ifndef JAMBKIT_MULTINODE_NODE_SCREENS_H
+#define JAMBKIT_MULTINODE_NODE_SCREENS_H
+
+#include <cstdint>
+
+#include "multinode/node_table.h"
+
+namespace wk {
+
+// Sets the colour delimiter to 0x87 for the lifetime of the object.
+class NodeColours {
+public:
+    NodeColours();
+    ~NodeColours();
+    NodeColours(const NodeColours &) = delete;
+    NodeColours &operator=(const NodeColours &) = delete;
+
+private:
+    uint8_t saved_;
+};
+
+// Saves rows 1 to 23 (callers with ANSI or AVATAR) and clears the screen;
+// puts the rows back when it ends.
+class SavedNodeScreen {
+public:
+    SavedNodeScreen();
+    ~SavedNodeScreen();
+    SavedNodeScreen(const SavedNodeScreen &) = delete;
+    SavedNodeScreen &operator=(const SavedNodeScreen &) = delete;
+
+private:
+    void *saved_ = nullptr;
+};
+
+// A copy of the node table; when none can be made, the door ends with
+// level (wk_exit) and null comes back.
+NodeTable *copy_nodes_or_exit(int level);
+// The heading and one row per other named node.
+void list_other_nodes(const NodeTable &table);
+// "No one else is online!" and "< Press a Key >", then a key.
+void nobody_else_online();
+// The node number typed in a line of up to 3 digits, or -1 when it is
+// empty, out of range or names nobody in the table.
+int read_named_node(const NodeTable &table);
+// What a received record does again when it is shown: an announcement is
+// answered once more, and the node table takes the sender.
+void reapply_received(const NodeMessage &message);
+
+}  // namespace wk
+
+#endif
