@@ -307,16 +307,20 @@ int openNodePipe(const std::string &path, int *fd)
     }
 }
 
-int deliver_to_node(int node, const NodeMessage &message)
+// Opens the pipe at path, writes the record, closes; a PipeOpen result.
+int deliver_to_path(const std::string &path, const NodeMessage &message)
 {
-    const std::string path = node_pipe_path(node);
-    if (path.empty())
-        return PIPE_FAILED;
     int fd = -1;
     int rc = openNodePipe(path, &fd);
     if (rc == PIPE_OPENED)
         deliver_record(fd, message, &rc);
     return rc;
+}
+
+int deliver_to_node(int node, const NodeMessage &message)
+{
+    const std::string path = node_pipe_path(node);
+    return path.empty() ? PIPE_FAILED : deliver_to_path(path, message);
 }
 
 int send_message(int target, const char *name, int type, char personal, const char *text)
@@ -355,7 +359,10 @@ void stopMessaging()
         return;
     if (c.max_nodes > 1)
         send_message(-1, c.user_name, MSG_LEAVING, 0, "");
-    send_message(c.node, c.user_name, MSG_LEAVING, 0, "");
+    // The wake goes to the pipe the thread listens on, also when the
+    // program has changed its node number since start-up.
+    deliver_to_path(own_pipe_path,
+                    make_node_message(c.node, c.user_name, MSG_LEAVING, 0, ""));
     if (!events().pipe_ended.wait(THREAD_END_WAIT_MS))
         console_message("\nTimeout waiting for message thread to die!");
     else

@@ -31,7 +31,9 @@ bool messaging_on();
 std::string node_pipe_path(int node);
 // Opens the pipe at path for one record; *fd is the connection when opened.
 int openNodePipe(const std::string &path, int *fd);
-// Opens node's pipe, writes the record, closes; a PipeOpen result.
+// Opens the pipe at path (node's pipe), writes the record, closes; a
+// PipeOpen result.
+int deliver_to_path(const std::string &path, const NodeMessage &message);
 int deliver_to_node(int node, const NodeMessage &message);
 // SendMessage with a finished text (not a format).
 int send_message(int target, const char *name, int type, char personal, const char *text);

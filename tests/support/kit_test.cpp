@@ -4,10 +4,12 @@
 #include "support/kit_test.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/kernel.h"
@@ -16,8 +18,37 @@
 
 namespace kittest {
 
+namespace {
+
+std::string private_socket_dir;
+
+void remove_private_socket_dir()
+{
+    for (const std::string &file : files_in(private_socket_dir))
+        unlink(file.c_str());
+    rmdir(private_socket_dir.c_str());
+}
+
+}  // namespace
+
+// Test programs run side by side, each on the same node numbers: each
+// process keeps its node sockets in a directory of its own.
+std::string node_socket_dir()
+{
+    if (!private_socket_dir.empty())
+        return private_socket_dir;
+    char dir[] = "/tmp/kittest-nodes-XXXXXX";
+    if (!mkdtemp(dir))
+        return "";
+    private_socket_dir = dir;
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    atexit(remove_private_socket_dir);
+    return private_socket_dir;
+}
+
 void start_local_session()
 {
+    node_socket_dir();
     plat::test_clock_enable(true);
     wk_control.force_local = 1;
     wk_init();
