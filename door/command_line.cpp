@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "config.h"
@@ -20,12 +22,61 @@
 #include "door.h"
 #include "platform/clock.h"
 #include "jambkit.h"
+#include "jambkit/version.h"
 
 namespace {
 
 const char PROGRAM_NAME[] = "QUILMOOT";
 
-const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP"};
+const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
+
+// Every switch here has an item in the OPTIONS of man/quilmoot.6, and every
+// exit code one in its EXIT STATUS: a test compares them.
+const char USAGE[] =
+    "QuilMoot " JAMBKIT_VERSION " -- a story-writing door for many players\n"
+    "\n"
+    "Usage: quilmoot [switches] [drop-file directory]\n"
+    "\n"
+    "  -local      a session at this console without a board; asks your name\n"
+    "  -EDIT       adds \"Sysop Options\" to the main menu: delete, rename and\n"
+    "              export stories\n"
+    "  -N:<n>      the node number\n"
+    "  -PORT       the door opens the serial port itself\n"
+    "  -NICE       lower priority\n"
+    "  -NASTY      higher priority\n"
+    "  -LRIP       accepted; there is no local RIP display\n"
+    "  -?          this text\n"
+    "  -V          the version of the door and of its kit\n"
+    "\n"
+    "The drop-file directory holds DORINFO*.DEF, DOOR.SYS, CHAIN.TXT, SFDOORS.DAT\n"
+    "or CALLINFO.BBS; without one the current directory is searched.  The\n"
+    "console must be at least 80 x 25.\n"
+    "\n"
+    "Exit codes:\n"
+    "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
+    "       or could not be added to a full game\n"
+    "    5  the sysop sent the caller back to the board, or a local session\n"
+    "       was given no name\n"
+    "    3  the caller's time ran out, or the caller sat idle too long\n"
+    "    2  the sysop hung up on the caller or locked the caller out\n"
+    "    1  the line dropped: the caller hung up, or the board ended the door\n"
+    "       (SIGHUP, SIGTERM)\n"
+    "    0  a critical error: a data file, the drop file or a player record\n"
+    "       could not be used, QUILMOOT.CFG could not be read, no drop file\n"
+    "       was found, or it names no caller\n"
+    "  255  the door could not start: its program was renamed, the game\n"
+    "       directory's path is too long, or QUILMOOT.CFG is missing\n";
+
+bool asks_help(const char *arg)
+{
+    return strcmp(arg, "-?") == 0 || strcmp(arg, "/?") == 0 || strcmp(arg, "-h") == 0 ||
+           strcmp(arg, "--help") == 0;
+}
+
+bool asks_version(const char *arg)
+{
+    return strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0;
+}
 
 bool is_switch(const char *arg)
 {
@@ -129,8 +180,17 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.drop_dir = arg;
         if (asks_local(arg))
             line.local_mode = true;
+        if (asks_help(arg))
+            line.help = true;
+        if (asks_version(arg))
+            line.version = true;
     }
     return line;
+}
+
+const char *usage_text()
+{
+    return USAGE;
 }
 
 GameDir find_game_dir(const std::string &program_path, const std::string &current)
@@ -155,6 +215,14 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
+    // -? and -V answer on standard output and end before anything is read.
+    if (line.help || line.version) {
+        if (line.help)
+            fputs(usage_text(), stdout);
+        else
+            printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
+        exit(0);
+    }
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;

@@ -19,7 +19,12 @@ struct CommandLine {
     int thread_priority = 0;        // -NICE -1, -NASTY 1
     int32_t node_number = 0xFFFF;   // -N:<n>; 0xFFFF = not given
     bool local_mode = false;        // -local, -LOCAL, local, LOCAL ...
+    bool help = false;              // -?, /?, -h, --help
+    bool version = false;           // -V, --version
 };
+
+// What -? prints: the switches and every exit code the door can end with.
+const char *usage_text();
 
 CommandLine parse_arguments(int argc, const char *const *argv);
 

@@ -12,6 +12,9 @@
 void console_write(int attribute, const char *text);
 // Formats a text and writes it in a PC attribute.
 void console_printf(int attribute, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Ends the line the door's last text left open, so that what the kit
+// prints next starts a line of its own.
+void console_end_line();
 // Clears the console and puts the cursor at the top left.
 void console_clear();
 // Switches the console's input to single raw keys (no echo) and back.

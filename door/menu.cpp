@@ -71,7 +71,10 @@ void main_menu()
     }
     draw_status_window();
     for (;;) {
-        switch (main_menu_choice()) {
+        const char choice = main_menu_choice();
+        if (choice != 0 && choice != 'Q')
+            status_new_action();
+        switch (choice) {
         case 'A': add_entry(); break;
         case 'N': start_story(); break;
         case 'R': read_story(); break;

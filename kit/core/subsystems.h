@@ -16,6 +16,9 @@ namespace wk {
 bool keyboard_start(uint32_t keys);
 // Ends the keyboard thread and restores the local terminal.
 void keyboard_shutdown();
+// A key waits in the input queue / a sysop key waits for the kernel.
+bool input_waiting();
+bool hotkeys_waiting();
 // Takes the oldest sysop key; false when none is waiting.
 bool get_hotkey(int *code);
 // Queues one byte with its source (0 local keyboard, 1 caller or program).
@@ -46,6 +49,9 @@ void com_purge_output();
 bool video_start();
 // Shows the whole image once more and ends the video thread.
 void video_shutdown();
+// The sysop's terminal is drawn again from scratch (size change, Ctrl-L);
+// nothing without a terminal.  Safe from any thread.
+void video_request_redraw();
 // Restricts local output to rows first..last (1-based) of the full width.
 void screen_set_output_rows(int first, int last);
 // Full-screen window, colour 7, then clear or home the cursor.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace plat {
 namespace {
@@ -20,6 +22,12 @@ namespace {
 struct termios saved_settings;
 std::atomic<bool> raw_active{false};
 bool restore_registered = false;
+
+// Every thread's terminal output goes through one lock, a whole write at a
+// time, so that two threads' messages never mix their characters.  The
+// last byte written tells whether the terminal stands at a line's start.
+std::mutex output_lock;
+bool line_open = false;
 
 void write_all(int fd, const char *bytes, size_t length)
 {
@@ -125,21 +133,42 @@ void console_restore()
 
 void console_write(const char *bytes, size_t length)
 {
+    std::lock_guard<std::mutex> hold(output_lock);
     write_all(STDOUT_FILENO, bytes, length);
+    if (length > 0)
+        line_open = bytes[length - 1] != '\n';
 }
 
 void console_write_message(const char *text, size_t length)
 {
-    if (!raw_active) {
-        write_all(STDOUT_FILENO, text, length);
-        return;
-    }
+    std::string out;
+    out.reserve(length + 8);
     // Raw output has no newline translation; keep diagnostics readable.
+    const bool translate = raw_active;
     for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            write_all(STDOUT_FILENO, "\r", 1);
-        write_all(STDOUT_FILENO, text + i, 1);
+        if (translate && text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
     }
+    console_write(out.data(), out.size());
+}
+
+void console_start_line()
+{
+    std::lock_guard<std::mutex> hold(output_lock);
+    if (line_open)
+        write_all(STDOUT_FILENO, raw_active ? "\r\n" : "\n", raw_active ? 2 : 1);
+    line_open = false;
+}
+
+bool console_size(int *columns, int *rows)
+{
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
 }
 
 void console_beep()

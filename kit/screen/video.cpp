@@ -10,6 +10,10 @@
  */
 #include "screen/video.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -17,6 +21,7 @@
 #include "core/subsystems.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
 
@@ -28,6 +33,37 @@ constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
 
 std::unique_ptr<plat::TerminalVideo> renderer;
 std::thread video_thread;
+// The video thread draws on a terminal (other threads ask for redraws).
+std::atomic<bool> drawing{false};
+// A size change or Ctrl-L asked for the whole image again.
+std::atomic<bool> redraw_wanted{false};
+// The terminal was too small at the last redraw: the notice stays and
+// changes are not drawn until it is large enough.
+bool too_small = false;
+
+// Drops the changes noted so far; a later redraw draws everything anyway.
+void discard_changes()
+{
+    bool rows[SCREEN_ROWS];
+    screen_take_dirty(rows);
+    screen_take_cursor_moved();
+}
+
+// What one wake of the video thread writes.
+std::string next_output()
+{
+    if (redraw_wanted.exchange(false)) {
+        int columns = SCREEN_COLUMNS, rows = SCREEN_ROWS;
+        plat::console_size(&columns, &rows);
+        too_small = !video_fits(columns, rows);
+        return video_redraw(*renderer, columns, rows);
+    }
+    if (too_small) {
+        discard_changes();
+        return std::string();
+    }
+    return video_frame(*renderer);
+}
 
 void write_to_terminal(const std::string &bytes)
 {
@@ -51,7 +87,7 @@ void video_loop()
             console_message("\nVideo thread terminating...");
             return;
         }
-        write_to_terminal(video_frame(*renderer));
+        write_to_terminal(next_output());
         last_draw = plat::now_ms();
     }
 }
@@ -83,6 +119,36 @@ std::string video_frame(plat::TerminalVideo &video)
     return out;
 }
 
+bool video_fits(int columns, int rows)
+{
+    return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS;
+}
+
+std::string video_redraw(plat::TerminalVideo &video, int columns, int rows)
+{
+    std::string out;
+    video.clear(out);
+    if (!video_fits(columns, rows)) {
+        discard_changes();
+        char notice[96];
+        snprintf(notice, sizeof notice,
+                 "The console is %d x %d; the door needs at least 80 x 25.", columns, rows);
+        // One line only, however narrow the terminal: no wrap, no scroll.
+        out.append(notice, std::min(strlen(notice), static_cast<size_t>(std::max(columns - 1, 0))));
+        return out;
+    }
+    screen_mark_rows(0, SCREEN_ROWS - 1);
+    return out + video_frame(video);
+}
+
+void video_request_redraw()
+{
+    if (!drawing)
+        return;
+    redraw_wanted = true;
+    screen_change_event().post();
+}
+
 bool video_start()
 {
     screen_start();
@@ -92,7 +158,13 @@ bool video_start()
     std::string clear;
     renderer->clear(clear);
     write_to_terminal(clear);
+    // The first drawing checks the terminal's size as a redraw does.
+    too_small = false;
+    drawing = true;
+    video_request_redraw();
+    plat::signals_on_resize(video_request_redraw);
     if (!plat::start_thread(video_thread, video_loop)) {
+        drawing = false;
         console_message("\nCannot create video output thread!");
         plat::sleep_ms(THREAD_FAILURE_PAUSE_MS);
         renderer.reset();
@@ -105,6 +177,7 @@ void video_shutdown()
 {
     if (!renderer)
         return;
+    drawing = false;
     events().shutdown.post();
     plat::join_thread(video_thread);
     // The whole image once more, so the terminal ends showing all of it.

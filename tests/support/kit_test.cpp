@@ -110,4 +110,20 @@ std::vector<std::string> files_in(const std::string &dir)
     return names;
 }
 
+ClockTicker::ClockTicker(uint32_t step_ms)
+    : thread_([this, step_ms] {
+          while (running_) {
+              plat::test_clock_advance(step_ms);
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+      })
+{
+}
+
+ClockTicker::~ClockTicker()
+{
+    running_ = false;
+    thread_.join();
+}
+
 }  // namespace kittest
