@@ -51,6 +51,11 @@ def box(door, checks, text, node, what=None):
         checks.check(text not in door.screen_text(), "node %d: Escape closes the box" % node)
 
 
+def menu_rows(door):
+    """Rows 1 to 23: the status line below names the own caller."""
+    return "\n".join(door.screen.display[:23])
+
+
 def send_raw(door, node, data):
     s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     try:
@@ -97,7 +102,7 @@ try:
     node1.send(CTRL_E)
     checks.see(node1, "    2             Bob Reader", timeout=3, what="node 1 lists node 2")
     checks.see(node1, "    3             Cat Teller", timeout=1, what="node 1 lists node 3")
-    checks.check("Ann Writer" not in node1.screen_text(), "node 1 is not in its own list")
+    checks.check("Ann Writer" not in menu_rows(node1), "node 1 is not in its own list")
     checks.see(node1, "to abort:", timeout=1)
     node1.send("3\r")
     checks.see(node1, "Type message now.  Enter on blank line to abort.", timeout=3)
@@ -162,7 +167,7 @@ try:
     checks.see(node1, "Main Menu", timeout=3)
     node1.send(CTRL_O)
     checks.see(node1, "    2             Bob Reader", timeout=3)
-    checks.check("Cat Teller" not in node1.screen_text(), "node 3 is gone from node 1's list")
+    checks.check("Cat Teller" not in menu_rows(node1), "node 3 is gone from node 1's list")
     node1.send(" ")
     checks.see(node1, "Main Menu", timeout=3)
 
@@ -171,7 +176,9 @@ try:
     checks.check(node1.exit_status(5) == 10, "node 1 ends with exit status 10")
     box(node2, checks, "Ann Writer is leaving the door.", 2)
     node2.send(CTRL_O)
-    checks.see(node2, "No one else is online!", timeout=3, what="node 2 forgot node 1")
+    # Node 2 has sent nothing to node 3 since it was killed, so still lists it.
+    checks.see(node2, "    3             Cat Teller", timeout=3)
+    checks.check("Ann Writer" not in menu_rows(node2), "node 2 forgot node 1")
     node2.send(" ")
     checks.see(node2, "Main Menu", timeout=3)
     node2.send("Q")
