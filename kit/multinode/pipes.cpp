@@ -112,24 +112,12 @@ void take_record(int connection)
                                            &length);
     if (events().shutdown.posted())
         return;
-    if (rc == ETIMEDOUT) {
+    if (rc == ETIMEDOUT)
         note_dropped("nothing was sent within a second");
-        return;
-    }
-    if (rc != 0) {
+    else if (rc != 0)
         note_dropped(std::string("receive error ") + strerror(rc));
-        return;
-    }
-    NodeMessage message;
-    std::string why;
-    if (!decode_node_message(buffer, length, WK_CONTROL.max_nodes, &message, &why)) {
-        note_dropped(why);
-        return;
-    }
-    if (message.type == MSG_ANNOUNCE)
-        send_message(message.sender_node, WK_CONTROL.user_name, MSG_ANSWER, 0, "");
-    node_table_apply(message);
-    queue.add(message, &events().message_arrived);
+    else
+        file_received_record(buffer, length);
 }
 
 void pipe_thread_body()
@@ -262,6 +250,20 @@ int send_to_others(bool known_only, const NodeMessage &message)
 }
 
 }  // namespace
+
+bool file_received_record(const uint8_t *bytes, size_t length)
+{
+    NodeMessage message;
+    std::string why;
+    if (!decode_node_message(bytes, length, WK_CONTROL.max_nodes, &message, &why)) {
+        note_dropped(why);
+        return false;
+    }
+    if (message.type == MSG_ANNOUNCE)
+        send_message(message.sender_node, WK_CONTROL.user_name, MSG_ANSWER, 0, "");
+    node_table_apply(message);
+    return queue.add(message, &events().message_arrived);
+}
 
 bool messaging_on()
 {

@@ -9,6 +9,8 @@
 #ifndef JAMBKIT_MULTINODE_PIPES_H
 #define JAMBKIT_MULTINODE_PIPES_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "multinode/node_message.h"
@@ -25,6 +27,11 @@ enum PipeOpen {
     PIPE_FAILED = -32767
 };
 
+// What the pipe thread does with the bytes of one received record: checks
+// them (a record that fails is dropped with a note on the console),
+// answers an announcement, updates the node table and queues the record.
+// False when the record was dropped.
+bool file_received_record(const uint8_t *bytes, size_t length);
 // Messaging is on: two nodes or more and single_node off.
 bool messaging_on();
 // The socket path of a node's pipe; empty when it cannot be formed.
