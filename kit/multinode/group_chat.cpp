@@ -248,17 +248,9 @@ extern "C" WK_API void wk_multichat(void)
     if (!messaging_on())
         return;
     wk_control_t &c = WK_CONTROL;
-    NodeColours colours;
-    SavedNodeScreen screen;
-    NodeTable *table = copy_nodes_or_exit(c.errorlevel[1]);
-    if (!table)
+    const NodeScreen screen(c.errorlevel[1]);
+    if (!screen.table() || screen.nobody_else_online())
         return;
-    const int others = countOthers(table);
-    freeNodeTable(table);
-    if (others == 0) {
-        nobody_else_online();
-        return;
-    }
     if (log_is_open())
         wk_log_write("User entering multinode chat.");
     if (!chat_table_create()) {

@@ -150,11 +150,19 @@ void list_other_nodes(const NodeTable &table)
             wk_printf("    %d             %s\n\r", node, table.names[node].data());
 }
 
-void nobody_else_online()
+void press_a_key()
 {
-    wk_printf("\n\r\207bright cyan\207No one else is online!");
     wk_printf("\n\r\207bright yellow\207< Press a Key >");
     wk_get_key(1);
+}
+
+bool NodeScreen::nobody_else_online() const
+{
+    if (countOthers(table_) != 0)
+        return false;
+    wk_printf("\n\r\207bright cyan\207No one else is online!");
+    press_a_key();
+    return true;
 }
 
 int read_named_node(const NodeTable &table)
@@ -183,18 +191,11 @@ extern "C" WK_API void wk_list_nodes(void)
     init_if_needed();
     if (!messaging_on())
         return;
-    NodeColours colours;
-    SavedNodeScreen screen;
-    NodeTable *table = copy_nodes_or_exit(WK_CONTROL.errorlevel[1]);
-    if (!table)
+    const NodeScreen screen(WK_CONTROL.errorlevel[1]);
+    if (!screen.table() || screen.nobody_else_online())
         return;
-    if (countOthers(table) != 0)
-        list_other_nodes(*table);
-    else
-        wk_printf("\n\r\207bright cyan\207No one else is online!");
-    wk_printf("\n\r\207bright yellow\207< Press a Key >");
-    wk_get_key(1);
-    freeNodeTable(table);
+    list_other_nodes(*screen.table());
+    press_a_key();
 }
 
 extern "C" WK_API void wk_enter_message(void)
@@ -202,21 +203,13 @@ extern "C" WK_API void wk_enter_message(void)
     init_if_needed();
     if (!messaging_on())
         return;
-    NodeColours colours;
-    SavedNodeScreen screen;
-    NodeTable *table = copy_nodes_or_exit(WK_CONTROL.errorlevel[1]);
-    if (!table)
+    const NodeScreen screen(WK_CONTROL.errorlevel[1]);
+    if (!screen.table() || screen.nobody_else_online())
         return;
-    if (countOthers(table) == 0) {
-        nobody_else_online();
-        freeNodeTable(table);
-        return;
-    }
-    list_other_nodes(*table);
+    list_other_nodes(*screen.table());
     wk_printf("\n\r\207bright cyan\207Enter node number, or '\207bright white\207Enter"
               "\207bright cyan\207' to abort:");
-    const int node = read_named_node(*table);
-    freeNodeTable(table);
+    const int node = read_named_node(*screen.table());
     if (node < 0)
         return;
     wk_clr_scr();

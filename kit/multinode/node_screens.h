@@ -40,10 +40,30 @@ private:
 // A copy of the node table; when none can be made, the door ends with
 // level (wk_exit) and null comes back.
 NodeTable *copy_nodes_or_exit(int level);
+
+// The frame of the node list, the private message and the group chat: the
+// 0x87 delimiter, the saved and cleared screen and a copy of the node
+// table (null when it could not be made), all put back or freed at the end.
+class NodeScreen {
+public:
+    explicit NodeScreen(int copy_failure_level)
+        : table_(copy_nodes_or_exit(copy_failure_level)) {}
+    ~NodeScreen() { freeNodeTable(table_); }
+    NodeScreen(const NodeScreen &) = delete;
+    NodeScreen &operator=(const NodeScreen &) = delete;
+    const NodeTable *table() const { return table_; }
+    // True (after saying so and a key) when the copy shows nobody else.
+    bool nobody_else_online() const;
+
+private:
+    NodeColours colours_;
+    SavedNodeScreen screen_;
+    NodeTable *table_;
+};
 // The heading and one row per other named node.
 void list_other_nodes(const NodeTable &table);
-// "No one else is online!" and "< Press a Key >", then a key.
-void nobody_else_online();
+// "< Press a Key >" and a key.
+void press_a_key();
 // The node number typed in a line of up to 3 digits, or -1 when it is
 // empty, out of range or names nobody in the table.
 int read_named_node(const NodeTable &table);

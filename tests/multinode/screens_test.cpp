@@ -19,41 +19,12 @@
 #include "multinode/pipes.h"
 #include "platform/clock.h"
 #include "platform/seqpacket.h"
+#include "multinode/node_fixture.h"
 #include "support/kit_test.h"
 
 namespace {
 
-constexpr int OWN_NODE = 1;
-constexpr int MAX_NODES = 4;
-
-std::string pipe_path(int node)
-{
-    return kittest::node_socket_dir() + "/MSGPIPE." + std::to_string(node);
-}
-
-bool within(int ms, const std::function<bool()> &cond)
-{
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-bool send_record(int from, const char *name, int type, int personal, const char *text)
-{
-    uint8_t bytes[wk::NODE_MESSAGE_BYTES];
-    wk::encode_node_message(
-        wk::make_node_message(from, name, type, static_cast<char>(personal), text), bytes);
-    int fd = -1;
-    if (plat::seqpacket_connect(pipe_path(OWN_NODE), 1000, &fd) != 0)
-        return false;
-    const bool sent = plat::seqpacket_send(fd, bytes, sizeof bytes) == 0;
-    plat::seqpacket_close(fd);
-    return sent;
-}
+using namespace nodetest;
 
 std::string row_text(int row, int first = 1, int last = 80)
 {
@@ -198,7 +169,7 @@ protected:
     // Node `node` becomes known (it answers our announcement).
     static void meet(int node, const char *name)
     {
-        ASSERT_TRUE(send_record(node, name, wk::MSG_ANSWER, 0, ""));
+        ASSERT_TRUE(send_record(OWN_NODE, node, name, wk::MSG_ANSWER, 0, ""));
         ASSERT_TRUE(within(2000, [node] {
             wk::NodeTable *t = wk::copy_nodelist();
             const bool has = t && t->has(node);
@@ -323,11 +294,11 @@ TEST_F(NodeScreens, ChatLinesGoToTheNodesInChatAndTheirsAreShown)
         // Node 3 joins once we are in; node 4 sends a private message.
         if (!within(3000, [&] { return three.got(wk::MSG_CHAT_ENTERED); }))
             return;
-        send_record(3, "Cy Three", wk::MSG_CHAT_ENTERED, 0, "Cy Three has entered chat.  Hit Ctrl-T to join!");
+        send_record(OWN_NODE, 3, "Cy Three", wk::MSG_CHAT_ENTERED, 0, "Cy Three has entered chat.  Hit Ctrl-T to join!");
         if (!within(3000, [&] { return three.got(wk::MSG_CHAT_ALSO_IN); }))
             return;
-        send_record(3, "Cy Three", wk::MSG_CHAT_LINE, 1, "hi Ann");
-        send_record(4, "Di Four", wk::MSG_NOTICE, 1, "psst");
+        send_record(OWN_NODE, 3, "Cy Three", wk::MSG_CHAT_LINE, 1, "hi Ann");
+        send_record(OWN_NODE, 4, "Di Four", wk::MSG_NOTICE, 1, "psst");
     });
     Caller caller;
     caller.when_shown("Cy Three has joined you in chat.", "");
