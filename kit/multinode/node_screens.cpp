@@ -156,6 +156,14 @@ void press_a_key()
     wk_get_key(1);
 }
 
+bool NodeScreen::list_others() const
+{
+    if (!table_ || nobody_else_online())
+        return false;
+    list_other_nodes(*table_);
+    return true;
+}
+
 bool NodeScreen::nobody_else_online() const
 {
     if (countOthers(table_) != 0)
@@ -192,10 +200,8 @@ extern "C" WK_API void wk_list_nodes(void)
     if (!messaging_on())
         return;
     const NodeScreen screen(WK_CONTROL.errorlevel[1]);
-    if (!screen.table() || screen.nobody_else_online())
-        return;
-    list_other_nodes(*screen.table());
-    press_a_key();
+    if (screen.list_others())
+        press_a_key();
 }
 
 extern "C" WK_API void wk_enter_message(void)
@@ -204,9 +210,8 @@ extern "C" WK_API void wk_enter_message(void)
     if (!messaging_on())
         return;
     const NodeScreen screen(WK_CONTROL.errorlevel[1]);
-    if (!screen.table() || screen.nobody_else_online())
+    if (!screen.list_others())
         return;
-    list_other_nodes(*screen.table());
     wk_printf("\n\r\207bright cyan\207Enter node number, or '\207bright white\207Enter"
               "\207bright cyan\207' to abort:");
     const int node = read_named_node(*screen.table());

@@ -54,6 +54,9 @@ public:
     const NodeTable *table() const { return table_; }
     // True (after saying so and a key) when the copy shows nobody else.
     bool nobody_else_online() const;
+    // Lists the other nodes; false when there is no copy or nobody else
+    // (which it has said, with a key).
+    bool list_others() const;
 
 private:
     NodeColours colours_;
