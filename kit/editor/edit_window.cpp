@@ -95,7 +95,7 @@ int EditWindow::lastVisibleLine() const
 void EditWindow::moveTo(int row, int column)
 {
     if (wk_wherey() != row || wk_wherex() != column)
-        wk_set_cursor(row, column);
+        text_gotoxy(row, column);
 }
 
 void EditWindow::drawInterior()
@@ -109,14 +109,17 @@ void EditWindow::repaintLine(FSEditLine &editLine, int row)
 {
     if (editLine.isClean())
         return;
+    if (rip_active())
+        rip_repaint_line(*this, row, editLine.dirtyFrom,
+                         editLine.text + std::min(editLine.dirtyFrom - 1, editLine.length()));
     moveTo(row, leftColumn + 4 + editLine.dirtyFrom);
     const int length = editLine.length();
     for (int p = editLine.dirtyFrom; p < editLine.dirtyTo; ++p) {
         if (p > length) {
-            wk_clr_line();
+            text_clreol();
             break;
         }
-        wk_putch(static_cast<unsigned char>(editLine.text[p - 1]));
+        text_putch(static_cast<unsigned char>(editLine.text[p - 1]));
     }
     editLine.markClean();
 }
@@ -126,8 +129,12 @@ void EditWindow::refresh(bool force)
     const bool renumber = force || topLine != last_numbered_top;
     for (int n = topLine; n <= lastVisibleLine(); ++n) {
         if (renumber && (force || !line(n).isClean())) {
+            char number[16];
+            std::snprintf(number, sizeof number, " %2d> ", n);
+            if (rip_active())
+                rip_line_number(*this, rowOf(n), number);
             moveTo(rowOf(n), leftColumn);
-            wk_printf(" %2d> ", n);
+            text_puts(number);
         }
     }
     for (int n = topLine; n <= lastVisibleLine(); ++n)
@@ -271,6 +278,8 @@ void EditWindow::pageDown()
     }
 }
 
+// The menu line goes to a RIP caller as text as well: the carriage return
+// first ends any RIP command line the caller's terminal may be reading.
 void EditWindow::showMenu()
 {
     if (rip_active())
