@@ -36,6 +36,9 @@ constexpr int MESSAGE_LENGTH = 74;
 constexpr int BOX_TOP = 18;
 constexpr int BOX_BOTTOM = 23;
 constexpr int BOX_MIN_WIDTH = 27;
+// The widest box that fits the screen (columns 2 to 80); a wider text is
+// shown line after line, as for a caller without ANSI or AVATAR.
+constexpr int BOX_MAX_WIDTH = 78;
 constexpr int BOX_PERSONAL_EXTRA = 29;
 constexpr int BOX_TEXT_EXTRA = 3;
 constexpr int BOX_ATTRIBUTE = 31;  // bright white on blue
@@ -246,8 +249,8 @@ extern "C" WK_API int wk_show_message(const struct NodeMessage *message)
     if (m.text[0] == '\0' || m.type == MSG_CHAT_LINE)
         return 0;
     NodeColours colours;
-    const bool boxed = caller_has_graphics();
     const int width = box_width(m);
+    const bool boxed = caller_has_graphics() && width <= BOX_MAX_WIDTH;
     const int left = (78 - width) / 2 + 2;
     void *saved = nullptr;
     if (boxed) {

@@ -212,6 +212,20 @@ TEST_F(NodeScreens, APersonalMessageIsBoxedUntilTheMessageKeyAndTheScreenComesBa
     EXPECT_EQ(wk_control.colour_delimiter, delimiter);
 }
 
+TEST_F(NodeScreens, ATextTooWideForABoxIsShownLineAfterLine)
+{
+    const std::string text(120, 'w');
+    const NodeMessage m = wk::make_node_message(2, "Bo Two", 0, 0, text.c_str());
+    Caller caller;
+    caller.when_shown("Hit 'Escape' to continue.", "\x1b");
+    caller.start();
+    wk_show_message(&m);
+    ASSERT_EQ(caller.finish(), "");
+    const std::string shown = caller.screens[0];
+    EXPECT_NE(shown.find(std::string(80, 'w')), std::string::npos);
+    EXPECT_EQ(shown.find(static_cast<char>(wk_control.box_chars[0])), std::string::npos);
+}
+
 TEST_F(NodeScreens, AnEmptyTextOrAChatLineShowsNothingButStillUpdatesTheTable)
 {
     const NodeMessage leaving = wk::make_node_message(3, "Cy", wk::MSG_CHAT_LINE, 1, "");
