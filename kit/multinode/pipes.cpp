@@ -48,6 +48,8 @@ constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 3000;
 constexpr uint32_t THREAD_END_WAIT_MS = 10000;
 
 int hMsg = -1;
+// The process whose pipe thread listens on hMsg.
+long pipe_owner = 0;
 std::string own_pipe_path;
 std::thread &pipe_thread = *new std::thread;
 MessageQueue queue;
@@ -184,6 +186,7 @@ bool create_own_pipe()
 bool start_pipe_thread()
 {
     queue.reset();
+    pipe_owner = plat::process_id();
     if (plat::start_thread(pipe_thread, pipe_thread_body))
         return true;
     console_message("\n\aCannot create serial input thread!");
@@ -358,9 +361,18 @@ void stopMessaging()
 {
     const wk_control_t &c = WK_CONTROL;
     if (hMsg < 0)
+        return;  // messaging never started
+    if (plat::process_id() != pipe_owner) {
+        // A child forked from the node ends: the node, its pipe and its
+        // thread are the parent's, which goes on running.
+        plat::seqpacket_close(hMsg);
+        hMsg = -1;
+        own_pipe_path.clear();
+        events().pipe_ended.post();
         return;
+    }
     if (c.max_nodes > 1)
-        send_message(-1, c.user_name, MSG_LEAVING, 0, "");
+        send_message(-1, c.user_name, MSG_LEAVING, 0, "");  // nothing when messaging is off
     // The wake goes to the pipe the thread listens on, also when the
     // program has changed its node number since start-up.
     deliver_to_path(own_pipe_path,

@@ -10,6 +10,7 @@
 #include "core/kit_state.h"
 #include "jambkit.h"
 #include "platform/clock.h"
+#include "support/kit_test.h"
 
 namespace {
 
@@ -17,8 +18,12 @@ int before_init_calls = 0;
 
 void local_session_on_test_clock()
 {
+    kittest::node_socket_dir();
     plat::test_clock_enable(true);
     wk_control.force_local = 1;
+    // Node 12 is above the ten nodes a kit runs by default, which would end
+    // the door at start-up; a single node has no such limit.
+    wk_control.single_node = 1;
 }
 
 // Node: TASK first, then the program's request, else 1.

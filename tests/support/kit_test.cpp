@@ -82,6 +82,7 @@ void advance_seconds(int seconds)
 RunResult run_program(const std::string &path, const std::string &args, const std::string &env)
 {
     RunResult result;
+    node_socket_dir();  // the program's node sockets go there too
     const std::string command = (env.empty() ? "" : env + " ") + path + " " + args + " 2>&1 </dev/null";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
