@@ -21,11 +21,11 @@
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit.h"
+#include "multinode/node_fixture.h"
 #include "multinode/node_message.h"
 #include "multinode/node_table.h"
 #include "multinode/pipes.h"
 #include "platform/seqpacket.h"
-#include "multinode/node_fixture.h"
 #include "support/kit_test.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit.h"
+#include "multinode/node_fixture.h"
 #include "multinode/node_message.h"
 #include "multinode/node_table.h"
 #include "multinode/pipes.h"
 #include "platform/clock.h"
 #include "platform/seqpacket.h"
-#include "multinode/node_fixture.h"
 #include "support/kit_test.h"
 
 namespace {
@@ -104,50 +104,68 @@ private:
     std::vector<NodeMessage> records_;
 };
 
-// Types keys once a text is on the screen, from its own thread, and keeps
-// the screen as it was at each step.
+// A caller at the keyboard: types keys once a text is on the screen and
+// keeps the screen as it was at each step.  It runs on the program's own
+// thread, from the kernel hook, so it reads the screen image only between
+// the program's writes; a clock ticker keeps the waits waking.  A step that
+// never comes ends the session, so the screen under test returns.
 class Caller {
 public:
     ~Caller() { finish(); }
-    // advance_ms moves the test clock on after the keys (for the kit's pauses).
-    void when_shown(const std::string &text, const std::string &keys, int advance_ms = 0)
+    // look runs when the text is shown, before the keys go in.
+    void when_shown(const std::string &text, const std::string &keys,
+                    std::function<void()> look = nullptr)
     {
-        steps_.push_back({text, keys, advance_ms});
+        steps_.push_back({text, keys, std::move(look)});
     }
     void start()
     {
-        thread_ = std::thread([this] {
-            for (const Step &step : steps_) {
-                if (!within(5000, [&] { return on_screen(step.text); })) {
-                    missed_ = step.text;
-                    return;
-                }
-                screens.push_back(screen_text());
-                type_keys(step.keys);
-                if (step.advance_ms)
-                    plat::test_clock_advance(step.advance_ms);
-            }
-        });
+        active_ = this;
+        give_up_ms_ = plat::now_ms() + GIVE_UP_MS;
+        wk_control.kernel_hook = [] { active_->step(); };
     }
     // The first text that never appeared, or empty.
     std::string finish()
     {
-        if (thread_.joinable())
-            thread_.join();
-        return missed_;
+        if (active_ == this) {
+            wk_control.kernel_hook = nullptr;
+            active_ = nullptr;
+        }
+        return next_ < steps_.size() ? steps_[next_].text : "";
     }
     std::vector<std::string> screens;
 
 private:
+    static constexpr uint64_t GIVE_UP_MS = 60000;  // of the kit clock
     struct Step {
         std::string text;
         std::string keys;
-        int advance_ms;
+        std::function<void()> look;
     };
+    void step()
+    {
+        if (next_ >= steps_.size())
+            return;
+        const Step &s = steps_[next_];
+        if (!on_screen(s.text)) {
+            if (plat::now_ms() > give_up_ms_)
+                wk::post_exit_request(0, wk::EXIT_REASON_NONE);
+            return;
+        }
+        screens.push_back(screen_text());
+        if (s.look)
+            s.look();
+        type_keys(s.keys);
+        ++next_;
+    }
+    static Caller *active_;
     std::vector<Step> steps_;
-    std::thread thread_;
-    std::string missed_;
+    size_t next_ = 0;
+    uint64_t give_up_ms_ = 0;
+    kittest::ClockTicker ticker_{20};
 };
+
+Caller *Caller::active_ = nullptr;
 
 class NodeScreens : public ::testing::Test {
 protected:
@@ -189,19 +207,18 @@ TEST_F(NodeScreens, APersonalMessageIsBoxedUntilTheMessageKeyAndTheScreenComesBa
     // Width: the name's 6 + 29 = 35; left column (78 - 35) / 2 + 2 = 23.
     std::string seen_row19, seen_row21, seen_row22, corners;
     uint8_t text_attribute = 0;
-    std::thread caller([&] {
-        ASSERT_TRUE(within(3000, [] { return on_screen("to continue."); }));
+    Caller caller;
+    caller.when_shown("to continue.", "x\x1b", [&] {  // x is not the message key
         seen_row19 = row_text(19, 25, 55);
         seen_row21 = row_text(21, 25, 35);
         seen_row22 = row_text(22, 25, 49);
         corners = row_text(18, 23, 23) + row_text(18, 58, 58) + row_text(23, 23, 23) +
                   row_text(23, 58, 58);
         text_attribute = attribute_at(21, 25);
-        type_keys("x");     // not the message key
-        type_keys("\x1b");  // Escape, the default message key
     });
+    caller.start();
     wk_show_message(&m);
-    caller.join();
+    ASSERT_EQ(caller.finish(), "");
     const uint8_t *b = wk_control.box_chars;
     EXPECT_EQ(seen_row19, "Received from Bo Two on node 2:");
     EXPECT_EQ(seen_row21, "Hello there");
@@ -259,7 +276,7 @@ TEST_F(NodeScreens, APrivateMessageGoesToTheChosenNodeAsTyped)
     Caller caller;
     caller.when_shown("to abort:", "3\r");
     caller.when_shown("Type message now.", "50% off %s\r");
-    caller.when_shown("Message Sent!", "", 1000);
+    caller.when_shown("Message Sent!", "");
     caller.start();
     wk_enter_message();
     EXPECT_EQ(caller.finish(), "");
