@@ -45,12 +45,18 @@ const char USAGE[] =
     "  -NICE       lower priority\n"
     "  -NASTY      higher priority\n"
     "  -LRIP       accepted; there is no local RIP display\n"
-    "  -?          this text\n"
+    "  -STDIO      the caller is on standard input/output (a pseudo-terminal,\n"
+    "              pipes or a socket); nothing is drawn for the sysop there\n"
+    "  -H:<fd>     the caller's socket is descriptor <fd>, whatever the drop\n"
+    "              file says\n"
+    "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
+    "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
+    "  -? or -HELP this text\n"
     "  -V          the version of the door and of its kit\n"
     "\n"
-    "The drop-file directory holds DORINFO*.DEF, DOOR.SYS, CHAIN.TXT, SFDOORS.DAT\n"
-    "or CALLINFO.BBS; without one the current directory is searched.  The\n"
-    "console must be at least 80 x 25.\n"
+    "The drop-file directory holds DOOR32.SYS, DORINFO*.DEF, DOOR.SYS, CHAIN.TXT,\n"
+    "SFDOORS.DAT or CALLINFO.BBS (or name the file itself); without one the\n"
+    "current directory is searched.  The console must be at least 80 x 25.\n"
     "\n"
     "Exit codes:\n"
     "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
@@ -89,6 +95,12 @@ bool is_switch(const char *arg)
            strncmp(arg, "/N:", 3) == 0 || strncmp(arg, "/n:", 3) == 0;
 }
 
+// "-H:<fd>" (either letter case): the descriptor of the caller's socket.
+bool names_handle(const char *arg)
+{
+    return arg[0] == '-' && (arg[1] == 'H' || arg[1] == 'h') && arg[2] == ':';
+}
+
 bool is_named_switch(const char *arg, const char *word)
 {
     return (arg[0] == '-' || arg[0] == '/') && strcasecmp(arg + 1, word) == 0;
@@ -119,6 +131,24 @@ bool asks_local(const char *arg)
            strstr(arg, "/LOCAL") || strcmp(arg, "local") == 0 || strcmp(arg, "LOCAL") == 0;
 }
 
+// The switches for Linux BBS hosts; they begin with "-" only, since on
+// Linux "/" begins a path.
+void examine_host_switch(const char *arg, CommandLine &line)
+{
+    if (arg[0] != '-')
+        return;
+    if (strcasecmp(arg, "-STDIO") == 0)
+        line.stdio = true;
+    else if (strcasecmp(arg, "-RAW") == 0)
+        line.raw_socket = true;
+    else if (strcasecmp(arg, "-UTF8") == 0)
+        line.utf8 = true;
+    else if (strcasecmp(arg, "-HELP") == 0)
+        line.help = true;
+    else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
+        line.handle = node_from(arg + 3);
+}
+
 void examine_switch(const char *arg, CommandLine &line)
 {
     if (is_named_switch(arg, "EDIT"))
@@ -133,6 +163,8 @@ void examine_switch(const char *arg, CommandLine &line)
         ;  // accepted; the door has no local RIP display
     else if (names_node(arg))
         line.node_number = node_from(arg);
+    else
+        examine_host_switch(arg, line);
 }
 
 std::string with_slash(std::string dir)
@@ -165,6 +197,18 @@ std::string current_dir()
                      "\n\rthat the path you use to call QUILMOOT.EXE is shorter.  Contact the author if"
                      "\n\ryou find these instructions confusing.");
     console_fail(3, 255);
+}
+
+// The caller's line as the switches name it; the kit's own configuration
+// file may add to it, never take away.
+void apply_line_switches(const CommandLine &line)
+{
+    wk_control_t &c = wk_control;
+    c.line_stdio = line.stdio ? 1 : 0;
+    c.line_raw = line.raw_socket ? 1 : 0;
+    c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_handle_given = line.handle >= 0 ? 1 : 0;
+    c.line_handle = line.handle >= 0 ? line.handle : 0;
 }
 
 }  // namespace
@@ -223,6 +267,9 @@ void parse_command_line(int argc, char **argv)
             printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
         exit(0);
     }
+    // On standard input/output the terminal is the caller's, not the sysop's.
+    console_set_silent(line.stdio && !line.local_mode);
+    apply_line_switches(line);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;

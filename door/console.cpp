@@ -26,6 +26,7 @@ const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct termios saved_settings;
 bool keys_raw = false;
+bool silent = false;
 bool line_open = false;  // the last text did not end with a newline
 struct sigaction saved_term_action;
 struct sigaction saved_hangup_action;
@@ -58,6 +59,8 @@ void release_ending_signals()
 
 void write_all(const char *bytes, size_t length)
 {
+    if (silent)
+        return;
     while (length > 0) {
         const ssize_t n = write(STDOUT_FILENO, bytes, length);
         if (n <= 0)
@@ -97,6 +100,11 @@ const char *console_colour_codes(int attribute, char *buffer, unsigned size)
     snprintf(buffer, size, "0;%s3%d;4%d", (attribute & 0x08) ? "1;" : "",
              ANSI_OF_PC[attribute & 7], ANSI_OF_PC[(attribute >> 4) & 7]);
     return buffer;
+}
+
+void console_set_silent(bool on)
+{
+    silent = on;
 }
 
 void console_write(int attribute, const char *text)

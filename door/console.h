@@ -8,6 +8,9 @@
 #ifndef QUILMOOT_CONSOLE_H
 #define QUILMOOT_CONSOLE_H
 
+// With the caller on standard input/output the terminal is the caller's:
+// nothing of the console phase may appear there.
+void console_set_silent(bool on);
 // Writes a text in a PC attribute.
 void console_write(int attribute, const char *text);
 // Formats a text and writes it in a PC attribute.

@@ -3,7 +3,7 @@
 set -eu
 need=""
 for pkg in build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte tmux \
-           pkg-config man-db file; do
+           pkg-config man-db file inetutils-telnet; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
 done
 if [ -n "$need" ]; then

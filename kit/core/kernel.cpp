@@ -361,6 +361,7 @@ void kernel_run()
         return;  // the session ended with no_exit set
     if (c.kernel_hook)
         c.kernel_hook();
+    line_apply_window_size();
     const time_t now = plat::calendar_now();
     if (carrier_lost()) {
         end_session(EXIT_CARRIER_LOST, error_level(2, 1), false);

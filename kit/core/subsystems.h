@@ -28,6 +28,16 @@ void check_stop_key(unsigned char key);
 // Queues a 16-bit sysop key code for the kernel.
 void add_hotkey(int code);
 
+// --- comm: how a Linux BBS hands over the caller (comm/line_plan.h) ---
+// Before the keyboard starts: standard I/O asked for takes the terminal
+// from the console.
+void line_prepare();
+// After the drop file is read: decides the caller's line (standard I/O,
+// an inherited descriptor, telnet, UTF-8) and sets baud and port_handle.
+void line_choose();
+// Applies the window size a telnet client reported (program thread).
+void line_apply_window_size();
+
 // --- comm: the caller's line ---
 // Opens or adopts the line and starts its threads (baud non-zero), else
 // posts both serial ended events.  False on failure.
@@ -90,6 +100,13 @@ void status_set_dropfile_page(int page);
 // current page back.
 bool status_uses_dropfile_page();
 void start_sysop_chat();
+
+// --- sysop: the console served on a socket ---
+// Serves the local console when the session has no terminal or door.cfg
+// asks for it; false when it is not served.
+bool console_server_start();
+// Sends viewers the last image and the end, closes the socket.
+void console_server_stop();
 
 // --- dropfiles: drop files, configuration and log ---
 // Finds and reads the primary drop file; false when none could be read.

@@ -21,6 +21,8 @@ namespace {
 
 struct termios saved_settings;
 std::atomic<bool> raw_active{false};
+// Standard input and output carry the caller: the console is not there.
+std::atomic<bool> detached{false};
 bool restore_registered = false;
 
 // Every thread's terminal output goes through one lock, a whole write at a
@@ -99,7 +101,13 @@ void console_wake_reader()
 
 bool console_is_terminal()
 {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return !detached && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void console_detach()
+{
+    console_restore();
+    detached = true;
 }
 
 bool console_enter_raw()
@@ -133,6 +141,8 @@ void console_restore()
 
 void console_write(const char *bytes, size_t length)
 {
+    if (detached)
+        return;
     std::lock_guard<std::mutex> hold(output_lock);
     write_all(STDOUT_FILENO, bytes, length);
     if (length > 0)
@@ -141,6 +151,13 @@ void console_write(const char *bytes, size_t length)
 
 void console_write_message(const char *text, size_t length)
 {
+    if (detached) {
+        // Diagnostics never reach the caller; a host that collects the
+        // door's standard error in a file or pipe still gets them.
+        if (!isatty(STDERR_FILENO))
+            write_all(STDERR_FILENO, text, length);
+        return;
+    }
     std::string out;
     out.reserve(length + 8);
     // Raw output has no newline translation; keep diagnostics readable.
@@ -155,6 +172,8 @@ void console_write_message(const char *text, size_t length)
 
 void console_start_line()
 {
+    if (detached)
+        return;
     std::lock_guard<std::mutex> hold(output_lock);
     if (line_open)
         write_all(STDOUT_FILENO, raw_active ? "\r\n" : "\n", raw_active ? 2 : 1);
@@ -163,6 +182,8 @@ void console_start_line()
 
 bool console_size(int *columns, int *rows)
 {
+    if (detached)
+        return false;  // the terminal is the caller's
     struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
         return false;
@@ -173,7 +194,7 @@ bool console_size(int *columns, int *rows)
 
 void console_beep()
 {
-    if (isatty(STDOUT_FILENO))
+    if (!detached && isatty(STDOUT_FILENO))
         write_all(STDOUT_FILENO, "\a", 1);
 }
 

@@ -15,6 +15,10 @@ namespace plat {
 
 // Standard input and output are both terminals.
 bool console_is_terminal();
+// Standard input and output carry the caller from now on: the console
+// counts as headless, draws and reads nothing, and diagnostics go to
+// standard error only when that is not a terminal.  Restores raw mode first.
+void console_detach();
 // Switches the terminal to raw input; false when headless or refused.
 bool console_enter_raw();
 // Restores the terminal settings found by console_enter_raw.

@@ -5,8 +5,8 @@
  * places the cursor.  While nothing changes it sleeps until the screen notes
  * a change, so an idle door costs no wake-ups; a change after a quiet spell
  * is drawn at once, later ones wait for the rest of the 100 ms.  Headless
- * (standard input or output not a terminal) no thread is started: the
- * image is still kept, nothing is drawn.
+ * (standard input or output not a terminal) nothing is drawn, and the
+ * thread runs only to hand the image to the console served on a socket.
  */
 #include "screen/video.h"
 
@@ -24,15 +24,21 @@
 #include "platform/signals.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
+#include "sysop/console_server.h"
 
 namespace wk {
 namespace {
 
 constexpr uint32_t REFRESH_MS = 100;
+// Headless, only the console served on a socket shows the image: it gets
+// changes sooner, as a sysop watching a node expects of a live view.
+constexpr uint32_t HEADLESS_REFRESH_MS = 20;
 constexpr uint32_t THREAD_FAILURE_PAUSE_MS = 5000;
 
-std::unique_ptr<plat::TerminalVideo> renderer;
-std::thread video_thread;
+// Never destroyed: the video thread may outlive static destruction (above).
+std::unique_ptr<plat::TerminalVideo> &renderer = *new std::unique_ptr<plat::TerminalVideo>;
+// Never destroyed: a session that ends with the process may leave it running.
+std::thread &video_thread = *new std::thread;
 // The video thread draws on a terminal (other threads ask for redraws).
 std::atomic<bool> drawing{false};
 // A size change or Ctrl-L asked for the whole image again.
@@ -49,9 +55,13 @@ void discard_changes()
     screen_take_cursor_moved();
 }
 
-// What one wake of the video thread writes.
+// What one wake of the video thread writes on the terminal.
 std::string next_output()
 {
+    if (!renderer) {
+        discard_changes();  // headless: only the served console shows them
+        return std::string();
+    }
     if (redraw_wanted.exchange(false)) {
         int columns = SCREEN_COLUMNS, rows = SCREEN_ROWS;
         plat::console_size(&columns, &rows);
@@ -79,15 +89,17 @@ void video_loop()
     uint64_t last_draw = 0;
     for (;;) {
         bool stop = shutdown_or_change.wait() == 0;
-        const uint64_t due = last_draw + REFRESH_MS;
+        const uint64_t due = last_draw + (renderer ? REFRESH_MS : HEADLESS_REFRESH_MS);
         const uint64_t now = plat::now_ms();
         if (!stop && now < due)
             stop = events().shutdown.wait(static_cast<uint32_t>(due - now));
         if (stop) {
-            console_message("\nVideo thread terminating...");
+            if (renderer)
+                console_message("\nVideo thread terminating...");
             return;
         }
         write_to_terminal(next_output());
+        console_server_publish();
         last_draw = plat::now_ms();
     }
 }
@@ -152,17 +164,19 @@ void video_request_redraw()
 bool video_start()
 {
     screen_start();
-    if (!plat::console_is_terminal())
+    if (plat::console_is_terminal()) {
+        renderer.reset(new plat::TerminalVideo(plat::locale_is_utf8()));
+        std::string clear;
+        renderer->clear(clear);
+        write_to_terminal(clear);
+        // The first drawing checks the terminal's size as a redraw does.
+        too_small = false;
+        drawing = true;
+        video_request_redraw();
+        plat::signals_on_resize(video_request_redraw);
+    } else if (!console_server_running()) {
         return true;
-    renderer.reset(new plat::TerminalVideo(plat::locale_is_utf8()));
-    std::string clear;
-    renderer->clear(clear);
-    write_to_terminal(clear);
-    // The first drawing checks the terminal's size as a redraw does.
-    too_small = false;
-    drawing = true;
-    video_request_redraw();
-    plat::signals_on_resize(video_request_redraw);
+    }
     if (!plat::start_thread(video_thread, video_loop)) {
         drawing = false;
         console_message("\nCannot create video output thread!");
@@ -175,11 +189,13 @@ bool video_start()
 
 void video_shutdown()
 {
-    if (!renderer)
+    if (!renderer && !video_thread.joinable())
         return;
     drawing = false;
     events().shutdown.post();
     plat::join_thread(video_thread);
+    if (!renderer)
+        return;
     // The whole image once more, so the terminal ends showing all of it.
     screen_mark_rows(0, SCREEN_ROWS - 1);
     std::string last = video_frame(*renderer);
@@ -190,10 +206,12 @@ void video_shutdown()
 
 void video_draw_now()
 {
-    if (!renderer || !events().shutdown.posted())
+    if (!events().shutdown.posted())
         return;
     plat::join_thread(video_thread);
-    write_to_terminal(video_frame(*renderer));
+    if (renderer)
+        write_to_terminal(video_frame(*renderer));
+    console_server_publish();
 }
 
 }  // namespace wk

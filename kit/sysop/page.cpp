@@ -17,6 +17,7 @@
 #include "jambkit/sysop.h"
 #include "platform/clock.h"
 #include "sysop/chat_state.h"
+#include "sysop/console_server.h"
 #include "sysop/status_line.h"
 
 namespace wk {
@@ -72,6 +73,7 @@ void page_the_sysop()
     c.user_wants_chat = 1;
     status_request_refresh();
     log_chat_event(LOG_EVENT_PAGE);
+    console_server_page(c.user_name, c.page_reason);
     wk_set_attrib(c.colour_chat_sysop);
     wk_disp_str(c.txt_paging);
     if (c.page_statusline != -1 && c.statusline_current != STATUS_PAGE_NONE)

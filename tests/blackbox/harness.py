@@ -59,16 +59,18 @@ class Door:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start(self, args=(), cwd=None, program=None):
-        """Starts the door as ./<program> from the game directory."""
+    def start(self, args=(), cwd=None, program=None, env=None):
+        """Starts the door as ./<program> from the game directory; env adds
+        variables to the door's small environment."""
         self.close_process()
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.status = None
         self.modes_at_end = None
         program = program or "./" + os.path.basename(self.program)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-               "LANG": "C.UTF-8", "HOME": self.dir, "XDG_RUNTIME_DIR": self.sockets}
+        env = dict({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
+                    "LANG": "C.UTF-8", "HOME": self.dir, "XDG_RUNTIME_DIR": self.sockets},
+                   **(env or {}))
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)

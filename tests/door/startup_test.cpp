@@ -69,6 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"-Local", false, false, 0, false},
                     SwitchCase{"Local", false, false, 0, false}));
 
+TEST(CommandLine, HostSwitchesInAnyLetterCase)
+{
+    const CommandLine none = parse({"/bbs/node1"});
+    EXPECT_FALSE(none.stdio || none.raw_socket || none.utf8 || none.help);
+    EXPECT_EQ(none.handle, -1);
+    const CommandLine all = parse({"-stdio", "-Raw", "-utf8", "-h:12", "/bbs/node1"});
+    EXPECT_TRUE(all.stdio && all.raw_socket && all.utf8);
+    EXPECT_EQ(all.handle, 12);
+    EXPECT_EQ(all.drop_dir, "/bbs/node1") << "the directory is still the directory";
+    EXPECT_EQ(parse({"-H:0"}).handle, 0);
+    EXPECT_EQ(parse({"-H:x"}).handle, -1) << "no number, no handle";
+    EXPECT_FALSE(parse({"/STDIO"}).stdio) << "a slash begins a path";
+    EXPECT_TRUE(parse({"-?"}).help);
+    EXPECT_TRUE(parse({"-help"}).help);
+}
+
 // The door's help names every exit code it can end with, and so does the
 // guide; neither is a drop-file directory.
 TEST(CommandLine, HelpAndTheGuideListEveryExitCode)

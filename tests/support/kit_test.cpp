@@ -50,6 +50,9 @@ void start_local_session()
 {
     node_socket_dir();
     plat::test_clock_enable(true);
+    // Sessions of the tests are headless; they serve no console unless a
+    // test asks for one (JAMBKIT_CONSOLE=on before this).
+    setenv("JAMBKIT_CONSOLE", "off", 0);
     wk_control.force_local = 1;
     wk_init();
     wk_control.no_exit = 1;
