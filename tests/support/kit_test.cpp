@@ -22,6 +22,16 @@ namespace {
 
 std::string private_socket_dir;
 
+std::string runtime_dir_now()
+{
+    const char *dir = getenv("XDG_RUNTIME_DIR");
+    return dir ? dir : "";
+}
+
+// The directory the process was started with (a desktop session's, shared
+// by every test process), told apart from one a test has set itself.
+const std::string inherited_runtime_dir = runtime_dir_now();
+
 void remove_private_socket_dir()
 {
     for (const std::string &file : files_in(private_socket_dir))
@@ -32,9 +42,13 @@ void remove_private_socket_dir()
 }  // namespace
 
 // Test programs run side by side, each on the same node numbers: each
-// process keeps its node sockets in a directory of its own.
+// process keeps its node sockets in a directory of its own.  A test that
+// has set XDG_RUNTIME_DIR itself keeps its own.
 std::string node_socket_dir()
 {
+    const std::string now = runtime_dir_now();
+    if (!now.empty() && now != inherited_runtime_dir && now != private_socket_dir)
+        return now;
     if (!private_socket_dir.empty())
         return private_socket_dir;
     char dir[] = "/tmp/kittest-nodes-XXXXXX";
