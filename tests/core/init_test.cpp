@@ -62,6 +62,7 @@ TEST_P(MaximumDoorTime, WithholdsAndIsGivenBackAtExit)
     wk_control.user_timelimit = 45;
     wk_control.maximum_door_time = c.maximum;
     wk_control.disable = WK_DISABLE_DROPFILE;  // the program supplies the caller
+    kittest::node_socket_dir();
     plat::test_clock_enable(true);
     wk_init();
     EXPECT_EQ(wk_control.user_timelimit, c.shown);
