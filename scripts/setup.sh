@@ -2,7 +2,7 @@
 # Installs the build and test tools on a Debian machine when they are missing.
 set -eu
 need=""
-for pkg in build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte tmux \
+for pkg in build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev python3 python3-pyte tmux \
            pkg-config man-db file inetutils-telnet; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
 done

@@ -17,6 +17,7 @@
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
 #include "screen/emulator.h"
+#include "screen/local_screen.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -25,7 +26,7 @@ namespace {
 class PhysScreen final : public EmuScreen {
 public:
     void putch(unsigned char c) override { phys_putch(c); }
-    void cputs(const char *text) override { phys_cputs(text); }
+    void write(const unsigned char *bytes, size_t length) override { screen_write(bytes, length); }
     void gotoxy(int column, int row) override { phys_gotoxy(column, row); }
     int wherex() override { return wk_wherex(); }
     int wherey() override { return wk_wherey(); }
@@ -54,6 +55,10 @@ public:
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
+    void send_bytes(const unsigned char *bytes, size_t length) override
+    {
+        pending_.append(reinterpret_cast<const char *>(bytes), length);
+    }
     void show_text(const char *text) override
     {
         flush();
