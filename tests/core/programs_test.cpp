@@ -76,6 +76,7 @@ struct Child {
 
     bool start(const std::string &command)
     {
+        kittest::node_socket_dir();  // the program's node socket stays out of other tests' way
         int fds[2];
         if (pipe(fds) != 0)
             return false;
@@ -142,6 +143,7 @@ TEST(CDoor, HangUpAndTerminateSignalsEndAWaitingDoorThroughWkExit)
 kittest::RunResult run_in_terminal(const std::string &path)
 {
     kittest::RunResult result;
+    kittest::node_socket_dir();  // the program's node socket stays out of other tests' way
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         return result;
