@@ -6,7 +6,15 @@
  * as STYINDEX.NEW, flushed to disk and renamed over STYINDEX.DAT, so a crash
  * at any moment leaves either the old or the new index, never a short one.
  * An entry is appended (and flushed) before the index counts it, so a story
- * file always holds at least what its record says.
+ * file always holds at least what its record says, and the count stored is
+ * the file's own line count, so a count left behind by a node killed between
+ * the two steps catches up with the next entry.
+ *
+ * Repairs after a killed node.  Whenever the index is opened, the stories
+ * whose lock a dead node left behind, and every story in use without lines
+ * that no live node holds (one whose first entry was never written), are
+ * put right: the count follows the file, and a story without a file or
+ * without lines is freed, so no node shows or keeps a story with no text.
  */
 #include "stories.h"
 
@@ -154,6 +162,70 @@ bool append_to_story_file(int n, const std::string &bytes)
     return close(fd) == 0 && ok;
 }
 
+// Lines in story n's file (every line ends in a line feed); 0 when the file
+// is missing.
+int count_story_lines(int n)
+{
+    FILE *file = fopen(story_path(n), "rb");
+    if (file == nullptr)
+        return 0;
+    long lines = 0;
+    char block[8192];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0)
+        lines += std::count(block, block + got, '\n');
+    fclose(file);
+    return static_cast<int>(std::min<long>(lines, SHRT_MAX));
+}
+
+// Frees a story and takes it off the story count.
+void free_story(int n)
+{
+    remove_story(n);
+    if (story_index.count > 0)
+        --story_index.count;
+}
+
+// Puts story n's record right after a node was killed while holding it;
+// true when the copy changed.  The caller holds the story's lock.
+bool repair_story(int n)
+{
+    StoryRecord &record = story_record(n);
+    if (!record.in_use)
+        return false;
+    const int lines = count_story_lines(n);
+    if (lines == 0) {
+        free_story(n);
+        return true;
+    }
+    if (record.lines == lines)
+        return false;
+    record.lines = static_cast<int16_t>(lines);
+    return true;
+}
+
+// Repairs every story that needs it and no live node holds; stories held
+// elsewhere wait for a later opening.  The index is open.
+void repair_stories()
+{
+    reap_dead_story_locks();
+    std::vector<int> suspects = take_reaped_stories();
+    for (int n = 1; n <= MAX_STORIES; ++n)
+        if (story_record(n).in_use && story_record(n).lines == 0)
+            suspects.push_back(n);
+    bool changed = false;
+    for (const int n : suspects) {
+        if (!valid_story(n) || lock_held_here(story_lock_name(n).c_str()))
+            continue;  // this node's own story: it is being written here
+        if (!lock_story(n))
+            continue;
+        changed = repair_story(n) || changed;
+        unlock_story(n);
+    }
+    if (changed)
+        save_index();
+}
+
 }  // namespace
 
 StoryRecord &story_record(int n)
@@ -216,8 +288,10 @@ bool save_index()
 
 void open_index(int held_story)
 {
-    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index())
+    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index()) {
+        repair_stories();
         return;
+    }
     if (held_story != NO_STORY)
         unlock_story(held_story);
     unlock_file("INDEX");
@@ -315,8 +389,10 @@ bool append_entry(const char *text, int n, bool anonymous)
     StoryRecord &record = story_record(n);
     if (had_lines) {
         record.last_entry = static_cast<int32_t>(plat::calendar_now());
-        // Saturates should the count on disk differ from the one checked.
-        record.lines = static_cast<int16_t>(std::min(record.lines + count, SHRT_MAX));
+        // The file's own count when it is ahead: it also takes in an entry
+        // whose count a killed node never saved.
+        const int counted = std::max(record.lines + count, count_story_lines(n));
+        record.lines = static_cast<int16_t>(std::min(counted, SHRT_MAX));
     } else {
         remove_story(n);  // a new story whose first entry was blank
     }

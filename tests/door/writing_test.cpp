@@ -96,7 +96,10 @@ TEST_F(Writing, TitleTakenMeanwhileIsAskedAgain)
     // Another node starts "The Cave" while this caller answers the
     // password question, after the title was checked.
     static std::function<void()> other_node;
-    other_node = [this] { make_story(1, "The Cave", nullptr); };
+    other_node = [this] {
+        make_story(1, "The Cave", nullptr);
+        game.hold_lock("STY1.L2");  // its first entry is being written there
+    };
     wk_control.key_hook = [](unsigned char key) -> unsigned char {
         if (key == 'N' && other_node) {
             other_node();
