@@ -32,6 +32,7 @@
 #include "door.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
+#include "kit/platform/write_whole.h"
 #include "locks.h"
 #include "record_bytes.h"
 
@@ -73,22 +74,6 @@ void unpack_story(const uint8_t *bytes, StoryRecord &record)
     record.last_entry = get_i32le(bytes + story_field::last_entry);
 }
 
-// Writes all of a buffer to a descriptor; false on any failure.
-bool write_all(int fd, const void *data, size_t length)
-{
-    const char *p = static_cast<const char *>(data);
-    while (length > 0) {
-        const ssize_t n = write(fd, p, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Makes a finished rename durable: flushes the directory that holds it.
 void sync_game_directory()
 {
@@ -111,7 +96,7 @@ Replace replace_file(const std::string &target, const std::string &replacement,
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
-    bool ok = write_all(fd, bytes, length) && fsync(fd) == 0;
+    bool ok = plat::write_whole(fd, bytes, length) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
         sync_game_directory();
@@ -154,7 +139,7 @@ bool append_to_story_file(int n, const std::string &bytes)
     if (fd < 0)
         return false;
     const off_t old_length = lseek(fd, 0, SEEK_END);
-    const bool ok = old_length >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool ok = old_length >= 0 && plat::write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok && old_length >= 0) {
         const int cut = ftruncate(fd, old_length);
         (void)cut;  // should even this fail, the index still does not count the tail
@@ -205,8 +190,9 @@ bool repair_story(int n)
 }
 
 // Repairs every story that needs it and no live node holds; stories held
-// elsewhere wait for a later opening.  The index is open.
-void repair_stories()
+// elsewhere wait for a later opening.  The index is open; `held_story` is the
+// caller's own story, which is being written now.
+void repair_stories(int held_story)
 {
     reap_dead_story_locks();
     std::vector<int> suspects = take_reaped_stories();
@@ -215,7 +201,7 @@ void repair_stories()
             suspects.push_back(n);
     bool changed = false;
     for (const int n : suspects) {
-        if (!valid_story(n) || lock_held_here(story_lock_name(n).c_str()))
+        if (!valid_story(n) || n == held_story || lock_held_here(story_lock_name(n).c_str()))
             continue;  // this node's own story: it is being written here
         if (!lock_story(n))
             continue;
@@ -289,7 +275,7 @@ bool save_index()
 void open_index(int held_story)
 {
     if (lock_file("INDEX", true) == LOCK_TAKEN && load_index()) {
-        repair_stories();
+        repair_stories(held_story);
         return;
     }
     if (held_story != NO_STORY)

@@ -9,6 +9,7 @@
  * else; it never ends up believing it holds a marker that is gone.
  */
 #include "file_lock.h"
+#include "write_whole.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,20 +46,6 @@ bool name_refers_to(const char *path, int fd)
            by_name.st_dev == by_fd.st_dev && by_name.st_ino == by_fd.st_ino;
 }
 
-bool write_all(int fd, const char *data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 MarkerResult create_marker(const char *path, const char *content, size_t length, int *fd)
@@ -70,7 +57,7 @@ MarkerResult create_marker(const char *path, const char *content, size_t length,
         close(made);  // a reaper took it for a dead node's file
         return MarkerResult::exists;
     }
-    if (!write_all(made, content, length)) {
+    if (!write_whole(made, content, length)) {
         unlink(path);
         close(made);
         return MarkerResult::failed;

@@ -297,8 +297,9 @@ TEST_F(Stories, OpeningTheIndexPutsRightWhatAKilledNodeLeft)
             EXPECT_EQ(stored.stories[1].lines, c.expected_lines) << c.what;
         }
         EXPECT_EQ(stored.stories[0].lines, 3) << c.what;
-        if (c.lock)
+        if (c.lock) {
             EXPECT_FALSE(game.exists(c.lock)) << c.what;
+        }
         for (const char *lock : {"STY2.L1", "INDEX.L1"})
             EXPECT_FALSE(game.exists(lock)) << c.what;
         if (c.held_elsewhere)
