@@ -203,6 +203,7 @@ TEST_F(Writing, PasswordLapsesAfterTheIdleHours)
     ASSERT_TRUE(lock_story(1));
     wk_control.user_timelimit = 30000;  // minutes: the session outlasts the jump
     wk_control.inactivity = 0;
+    wk_kernel();  // as the door's next kit call would: the kernel thread sees the new limits
     plat::test_clock_advance(72 * HOUR * 1000ull);
     type("\r");  // at exactly 72 hours the password is still asked
     EXPECT_FALSE(check_password(1));
