@@ -295,6 +295,22 @@ void unlock_story(int n)
         unlock_file(story_lock_name(n).c_str());
 }
 
+StoryClaim claim_story(int n)
+{
+    if (!lock_story(n))
+        return StoryClaim::busy;
+    open_index(n);
+    const bool needs_repair = story_record(n).in_use && story_record(n).lines <= 0;
+    if (needs_repair && repair_story(n))
+        save_index();
+    const bool gone = !story_record(n).in_use;
+    unlock_file("INDEX");
+    if (!gone)
+        return StoryClaim::taken;
+    unlock_story(n);
+    return StoryClaim::story_gone;
+}
+
 const char *story_path(int n)
 {
     char name[16];

@@ -307,6 +307,43 @@ TEST_F(Stories, OpeningTheIndexPutsRightWhatAKilledNodeLeft)
     }
 }
 
+// A story listed while a live node started it, whose node then died:
+// whoever takes its lock next finds the record as that node left it.
+TEST_F(Stories, ClaimingAStoryADeadNodeWasStarting)
+{
+    const struct {
+        const char *what;
+        const char *file;  // nullptr: no file
+        StoryClaim expected;
+        int16_t lines;     // after the claim, when the story stays
+    } cases[] = {
+        {"first entry never written", nullptr, StoryClaim::story_gone, 0},
+        {"first entry written, index not saved", "\r\nE\r\n\r\nWords.\r\n",
+         StoryClaim::taken, 4},
+    };
+    for (const auto &c : cases) {
+        story_index = StoryIndex{};
+        start_story_record(3, "Unfinished");
+        story_index.count = 1;
+        ASSERT_TRUE(save_index());
+        unlink(game.path("STY3.DAT").c_str());
+        if (c.file)
+            game.write("STY3.DAT", c.file);
+        game.write("STY3.L2", "FILE IN USE");  // its holder is gone
+        EXPECT_EQ(claim_story(3), c.expected) << c.what;
+        const bool kept = c.expected == StoryClaim::taken;
+        EXPECT_EQ(lock_held_here("STY3"), kept) << c.what;
+        EXPECT_FALSE(game.exists("STY3.L2")) << c.what;
+        ASSERT_TRUE(load_index());
+        EXPECT_EQ(story_record(3).in_use, kept ? 1 : 0) << c.what;
+        EXPECT_EQ(story_record(3).lines, c.lines) << c.what;
+        EXPECT_EQ(story_index.count, kept ? 1 : 0) << c.what;
+        unlock_story(3);
+    }
+    game.hold_lock("STY3.L2");  // a live node: busy, and nothing touched
+    EXPECT_EQ(claim_story(3), StoryClaim::busy);
+}
+
 TEST_F(Entries, CountOfANewEntryFollowsTheFile)
 {
     // A node killed before saving its count left an entry of 4 lines uncounted.
