@@ -2,6 +2,10 @@
 # UndefinedBehaviorSanitizer; JAMBKIT_SANITIZE=thread with ThreadSanitizer.
 # scripts/sanitize.sh makes such a build in a directory of its own and runs
 # the suite in it.
+# JAMBKIT_FUZZ=ON (clang only) instruments everything for libFuzzer with the
+# address and undefined sanitizers, so that fuzzing reaches into the kit and
+# the door and not only the fuzz targets' own code (see fuzz/CMakeLists.txt).
+option(JAMBKIT_FUZZ "Instrument everything for libFuzzer (clang)" OFF)
 set(JAMBKIT_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 set_property(CACHE JAMBKIT_SANITIZE PROPERTY STRINGS "" address thread)
 
@@ -15,6 +19,16 @@ elseif(JAMBKIT_SANITIZE STREQUAL "thread")
   include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/tsan_include)
 elseif(NOT JAMBKIT_SANITIZE STREQUAL "")
   message(FATAL_ERROR "JAMBKIT_SANITIZE must be address, thread or empty")
+endif()
+
+if(JAMBKIT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "JAMBKIT_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(JAMBKIT_SANITIZED=1)
 endif()
 
 if(sanitizer_flags)

@@ -31,6 +31,7 @@ KILLS = int(os.environ.get("QUILMOOT_KILLS", "50"))
 NODES = int(os.environ.get("QUILMOOT_NODES", "3"))
 MAX_STORIES = 8  # the chooser's first page holds them all
 BUSY = "Story is in use by another node"
+GONE = "That story was never finished and is gone."
 STORY_ITEM = re.compile(r"([A-J]) = (Tale N[0-9-]+) \(\*?(-?\d+) lines\)")
 EDITOR_TITLE = "Enter Up to 50 Lines"
 LOCK_FILE = re.compile(r"^(INDEX|USERS|STY\d+)\.L[0-9a-z]+$")
@@ -171,6 +172,9 @@ class Node:
                 raise NodeDied()
             if BUSY in latest and (fresh or (title not in screen and "Choose Story" not in screen)):
                 return  # another node writes it now
+            if fresh and GONE in latest:
+                self.run.count_event("story listed while being started, gone when chosen")
+                return  # its first entry was never written: the door freed it
             if "Make This Entry Anonymously?" in screen:
                 break
             if "Choose Story" not in screen and title in screen:
@@ -218,6 +222,7 @@ class Run:
         self.game = door
         self.kills_wanted = kills
         self.kills = {}
+        self.events = {}
         self.faults = []
         self.tokens_tried = set()
         self.tokens_confirmed = set()
@@ -227,6 +232,10 @@ class Run:
     def done(self):
         with self.mutex:
             return sum(self.kills.values()) >= self.kills_wanted or len(self.faults) > 3
+
+    def count_event(self, what):
+        with self.mutex:
+            self.events[what] = self.events.get(what, 0) + 1
 
     def count_kill(self, moment):
         with self.mutex:
@@ -368,6 +377,8 @@ def main():
             thread.join()
         for kind, count in sorted(run.kills.items()):
             print("  %d kills %s" % (count, kind))
+        for kind, count in sorted(run.events.items()):
+            print("  %d times: %s" % (count, kind))
         print("  %d entries confirmed of %d saved, %.0f s" %
               (len(run.tokens_confirmed), len(run.tokens_tried), time.monotonic() - started))
         checks.check(not run.faults, "the nodes met no fault while they ran (%d)" % len(run.faults))
