@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/kit_state.h"
 #include "door.h"
 #include "fuzz_session.h"
 #include "locks.h"
@@ -40,20 +41,38 @@ void prepare_game_dir()
         plat::remove_file(game_path(name));
 }
 
+// Each step may meet a database the door gives up on: it shows why, waits
+// for a key (queued here) and ends the session, after which this input
+// goes no further.
+bool session_goes_on()
+{
+    fuzzing::queue_text("x");
+    return wk::initialised();
+}
+
 void players(const std::string &file)
 {
     plat::write_file(game_path("USERS.IDX"), file);
+    fuzzing::queue_text("x");
     const int count = player_count();
+    if (!session_goes_on())
+        return;
     find_player("Fuzz Writer");
     PlayerRecord record{};
-    for (int slot = 0; slot < std::min(count, 4); ++slot)
-        if (read_player(slot, &record))
+    for (int slot = 0; slot < std::min(count, 4) && session_goes_on(); ++slot)
+        if (read_player(slot, &record) && session_goes_on())
             write_player(&record);
+    if (!session_goes_on())
+        return;
     PlayerRecord added{};
     snprintf(added.name, sizeof added.name, "New Player");
-    if (add_player(&added) && find_player("New Player") != added.slot)
+    const bool was_added = add_player(&added);
+    if (!session_goes_on())
+        return;
+    if (was_added && find_player("New Player") != added.slot && session_goes_on())
         abort();  // an added player is found where it was put
-    purge_players();
+    if (session_goes_on())
+        purge_players();
 }
 
 void stories(const std::string &index, const std::string &first, const std::string &second)
@@ -89,8 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fuzzing::start_session();
     prepare_game_dir();
-    // The key a broken file's message waits for before the door gives up.
-    fuzzing::queue_text("x");
     const std::string rest(reinterpret_cast<const char *>(data + 2), size - 2);
     if (data[0] & 1) {
         players(rest);
