@@ -36,7 +36,9 @@ mkdir -p build-fuzz/findings
 summary=""
 status=0
 for target in $targets; do
-  corpus="build-fuzz/corpus/$target"
+  # Absolute paths: targets that run a kit session work in a directory
+  # of their own.
+  corpus="$PWD/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   limit="-max_total_time=$seconds"
   if [ -n "${FUZZ_RUNS:-}" ]; then
@@ -48,7 +50,7 @@ for target in $targets; do
   # shellcheck disable=SC2086
   if ASAN_OPTIONS="detect_leaks=1" "build-fuzz/fuzz/$target" $limit -timeout=10 \
        -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
-       -artifact_prefix="build-fuzz/findings/$target-" "$corpus" "fuzz/seeds/$target" \
+       -artifact_prefix="$PWD/build-fuzz/findings/$target-" "$corpus" "$PWD/fuzz/seeds/$target" \
        >"$log" 2>&1; then
     result="clean"
   else

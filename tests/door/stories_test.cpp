@@ -368,6 +368,11 @@ TEST_F(Stories, UnusableIndexEndsTheDoorReleasingTheStoryLock)
 {
     game.write("STYINDEX.DAT", "short");
     ASSERT_TRUE(lock_story(7));
+#if defined(__SANITIZE_THREAD__)
+    // The child is a fork of a process whose kit threads run, which the
+    // thread sanitizer's runtime does not survive.
+    GTEST_SKIP() << "a death test forks a threaded process";
+#endif
     EXPECT_EXIT(
         {
             wk_control.no_exit = 0;
