@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "config.h"
@@ -20,12 +22,67 @@
 #include "door.h"
 #include "platform/clock.h"
 #include "jambkit.h"
+#include "jambkit/version.h"
 
 namespace {
 
 const char PROGRAM_NAME[] = "QUILMOOT";
 
-const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP"};
+const char *const SLASH_SWITCHES[] = {"/EDIT", "/PORT", "/NICE", "/NASTY", "/LRIP", "/?"};
+
+// Every switch here has an item in the OPTIONS of man/quilmoot.6, and every
+// exit code one in its EXIT STATUS: a test compares them.
+const char USAGE[] =
+    "QuilMoot " JAMBKIT_VERSION " -- a story-writing door for many players\n"
+    "\n"
+    "Usage: quilmoot [switches] [drop-file directory]\n"
+    "\n"
+    "  -local      a session at this console without a board; asks your name\n"
+    "  -EDIT       adds \"Sysop Options\" to the main menu: delete, rename and\n"
+    "              export stories\n"
+    "  -N:<n>      the node number\n"
+    "  -PORT       the door opens the serial port itself\n"
+    "  -NICE       lower priority\n"
+    "  -NASTY      higher priority\n"
+    "  -LRIP       accepted; there is no local RIP display\n"
+    "  -STDIO      the caller is on standard input/output (a pseudo-terminal,\n"
+    "              pipes or a socket); nothing is drawn for the sysop there\n"
+    "  -H:<fd>     the caller's socket is descriptor <fd>, whatever the drop\n"
+    "              file says\n"
+    "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
+    "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
+    "  -? or -HELP this text\n"
+    "  -V          the version of the door and of its kit\n"
+    "\n"
+    "The drop-file directory holds DOOR32.SYS, DORINFO*.DEF, DOOR.SYS, CHAIN.TXT,\n"
+    "SFDOORS.DAT or CALLINFO.BBS (or name the file itself); without one the\n"
+    "current directory is searched.  The console must be at least 80 x 25.\n"
+    "\n"
+    "Exit codes:\n"
+    "   10  the caller left the door, declined to join, has no ANSI terminal,\n"
+    "       or could not be added to a full game\n"
+    "    5  the sysop sent the caller back to the board, or a local session\n"
+    "       was given no name\n"
+    "    3  the caller's time ran out, or the caller sat idle too long\n"
+    "    2  the sysop hung up on the caller or locked the caller out\n"
+    "    1  the line dropped: the caller hung up, or the board ended the door\n"
+    "       (SIGHUP, SIGTERM)\n"
+    "    0  a critical error: a data file, the drop file or a player record\n"
+    "       could not be used, QUILMOOT.CFG could not be read, no drop file\n"
+    "       was found, or it names no caller\n"
+    "  255  the door could not start: its program was renamed, the game\n"
+    "       directory's path is too long, or QUILMOOT.CFG is missing\n";
+
+bool asks_help(const char *arg)
+{
+    return strcmp(arg, "-?") == 0 || strcmp(arg, "/?") == 0 || strcmp(arg, "-h") == 0 ||
+           strcmp(arg, "--help") == 0;
+}
+
+bool asks_version(const char *arg)
+{
+    return strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0;
+}
 
 bool is_switch(const char *arg)
 {
@@ -36,6 +93,12 @@ bool is_switch(const char *arg)
             return true;
     return strcmp(arg, "/local") == 0 || strcmp(arg, "/LOCAL") == 0 ||
            strncmp(arg, "/N:", 3) == 0 || strncmp(arg, "/n:", 3) == 0;
+}
+
+// "-H:<fd>" (either letter case): the descriptor of the caller's socket.
+bool names_handle(const char *arg)
+{
+    return arg[0] == '-' && (arg[1] == 'H' || arg[1] == 'h') && arg[2] == ':';
 }
 
 bool is_named_switch(const char *arg, const char *word)
@@ -68,6 +131,24 @@ bool asks_local(const char *arg)
            strstr(arg, "/LOCAL") || strcmp(arg, "local") == 0 || strcmp(arg, "LOCAL") == 0;
 }
 
+// The switches for Linux BBS hosts; they begin with "-" only, since on
+// Linux "/" begins a path.
+void examine_host_switch(const char *arg, CommandLine &line)
+{
+    if (arg[0] != '-')
+        return;
+    if (strcasecmp(arg, "-STDIO") == 0)
+        line.stdio = true;
+    else if (strcasecmp(arg, "-RAW") == 0)
+        line.raw_socket = true;
+    else if (strcasecmp(arg, "-UTF8") == 0)
+        line.utf8 = true;
+    else if (strcasecmp(arg, "-HELP") == 0)
+        line.help = true;
+    else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
+        line.handle = node_from(arg + 3);
+}
+
 void examine_switch(const char *arg, CommandLine &line)
 {
     if (is_named_switch(arg, "EDIT"))
@@ -82,6 +163,8 @@ void examine_switch(const char *arg, CommandLine &line)
         ;  // accepted; the door has no local RIP display
     else if (names_node(arg))
         line.node_number = node_from(arg);
+    else
+        examine_host_switch(arg, line);
 }
 
 std::string with_slash(std::string dir)
@@ -116,6 +199,18 @@ std::string current_dir()
     console_fail(3, 255);
 }
 
+// The caller's line as the switches name it; the kit's own configuration
+// file may add to it, never take away.
+void apply_line_switches(const CommandLine &line)
+{
+    wk_control_t &c = wk_control;
+    c.line_stdio = line.stdio ? 1 : 0;
+    c.line_raw = line.raw_socket ? 1 : 0;
+    c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_handle_given = line.handle >= 0 ? 1 : 0;
+    c.line_handle = line.handle >= 0 ? line.handle : 0;
+}
+
 }  // namespace
 
 CommandLine parse_arguments(int argc, const char *const *argv)
@@ -129,8 +224,17 @@ CommandLine parse_arguments(int argc, const char *const *argv)
             line.drop_dir = arg;
         if (asks_local(arg))
             line.local_mode = true;
+        if (asks_help(arg))
+            line.help = true;
+        if (asks_version(arg))
+            line.version = true;
     }
     return line;
+}
+
+const char *usage_text()
+{
+    return USAGE;
 }
 
 GameDir find_game_dir(const std::string &program_path, const std::string &current)
@@ -155,6 +259,17 @@ void parse_command_line(int argc, char **argv)
 {
     door_start_time = plat::calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
+    // -? and -V answer on standard output and end before anything is read.
+    if (line.help || line.version) {
+        if (line.help)
+            fputs(usage_text(), stdout);
+        else
+            printf("QuilMoot %s (Jambkit %s)\n", JAMBKIT_VERSION, JAMBKIT_VERSION);
+        exit(0);
+    }
+    // On standard input/output the terminal is the caller's, not the sysop's.
+    console_set_silent(line.stdio && !line.local_mode);
+    apply_line_switches(line);
     sysop_mode = line.sysop_mode;
     local_mode = line.local_mode;
     wk_control.open_port = line.open_port ? 1 : 0;

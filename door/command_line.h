@@ -19,7 +19,17 @@ struct CommandLine {
     int thread_priority = 0;        // -NICE -1, -NASTY 1
     int32_t node_number = 0xFFFF;   // -N:<n>; 0xFFFF = not given
     bool local_mode = false;        // -local, -LOCAL, local, LOCAL ...
+    // How a Linux BBS hands over the caller:
+    bool stdio = false;             // -STDIO: the caller is on standard input/output
+    int32_t handle = -1;            // -H:<fd>: the caller's socket; -1 = the drop file's
+    bool raw_socket = false;        // -RAW: the socket speaks no telnet
+    bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
+    bool help = false;              // -?, /?, -h, --help, -HELP
+    bool version = false;           // -V, --version
 };
+
+// What -? prints: the switches and every exit code the door can end with.
+const char *usage_text();
 
 CommandLine parse_arguments(int argc, const char *const *argv);
 

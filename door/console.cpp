@@ -8,6 +8,7 @@
 #include "console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,9 +26,41 @@ const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct termios saved_settings;
 bool keys_raw = false;
+bool silent = false;
+bool line_open = false;  // the last text did not end with a newline
+struct sigaction saved_term_action;
+struct sigaction saved_hangup_action;
+
+// SIGTERM or SIGHUP while the name is read (before the kit is up): the
+// terminal gets its modes back and the door ends with error level 1, as it
+// would through the kit later.  Only async-signal-safe calls here.
+void end_on_signal(int)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    ssize_t ignored = write(STDOUT_FILENO, "\x1b[0m", 4);
+    (void)ignored;
+    _exit(1);
+}
+
+void catch_ending_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = end_on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &saved_term_action);
+    sigaction(SIGHUP, &action, &saved_hangup_action);
+}
+
+void release_ending_signals()
+{
+    sigaction(SIGTERM, &saved_term_action, nullptr);
+    sigaction(SIGHUP, &saved_hangup_action, nullptr);
+}
 
 void write_all(const char *bytes, size_t length)
 {
+    if (silent)
+        return;
     while (length > 0) {
         const ssize_t n = write(STDOUT_FILENO, bytes, length);
         if (n <= 0)
@@ -69,6 +102,11 @@ const char *console_colour_codes(int attribute, char *buffer, unsigned size)
     return buffer;
 }
 
+void console_set_silent(bool on)
+{
+    silent = on;
+}
+
 void console_write(int attribute, const char *text)
 {
     char codes[24];
@@ -76,7 +114,17 @@ void console_write(int attribute, const char *text)
     const int n = snprintf(sequence, sizeof sequence, "\x1b[%sm",
                            console_colour_codes(attribute, codes, sizeof codes));
     write_all(sequence, static_cast<size_t>(n));
-    write_all(text, strlen(text));
+    const size_t length = strlen(text);
+    write_all(text, length);
+    if (length > 0)
+        line_open = text[length - 1] != '\n' && text[length - 1] != '\r';
+}
+
+void console_end_line()
+{
+    if (line_open)
+        write_all("\n\r", 2);
+    line_open = false;
 }
 
 void console_printf(int attribute, const char *format, ...)
@@ -103,13 +151,18 @@ void console_keys_begin()
     raw.c_lflag &= ~(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    catch_ending_signals();
     keys_raw = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    if (!keys_raw)
+        release_ending_signals();
 }
 
 void console_keys_end()
 {
-    if (keys_raw)
+    if (keys_raw) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+        release_ending_signals();
+    }
     keys_raw = false;
 }
 

@@ -8,10 +8,16 @@
 #ifndef QUILMOOT_CONSOLE_H
 #define QUILMOOT_CONSOLE_H
 
+// With the caller on standard input/output the terminal is the caller's:
+// nothing of the console phase may appear there.
+void console_set_silent(bool on);
 // Writes a text in a PC attribute.
 void console_write(int attribute, const char *text);
 // Formats a text and writes it in a PC attribute.
 void console_printf(int attribute, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Ends the line the door's last text left open, so that what the kit
+// prints next starts a line of its own.
+void console_end_line();
 // Clears the console and puts the cursor at the top left.
 void console_clear();
 // Switches the console's input to single raw keys (no echo) and back.

@@ -33,6 +33,8 @@ extern uint16_t saved_screen_length;
 // --- helpers used by every part of the door ---
 // Copies a text into a fixed buffer of size bytes, cut and terminated.
 void copy_text(char *dest, size_t size, const char *src);
+// Takes the blanks off both ends of a text, in place; returns it.
+char *trim_blanks(char *text);
 // game_dir followed by name, in a rotating set of static buffers.
 const char *game_path(const char *name);
 // Whether a regular file exists at the path.

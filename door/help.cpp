@@ -16,7 +16,8 @@ namespace {
 
 // Indexed by HelpTopic.
 const char *const HELP_FILES[] = {"NOHELP.HLP", "EDITHELP.HLP", "READER.HLP", "MAINMENU.HLP",
-                                  "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP"};
+                                  "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP",
+                                  "STORYNAM.HLP", "ANONYMUS.HLP"};
 constexpr int HELP_FILE_COUNT = sizeof HELP_FILES / sizeof HELP_FILES[0];
 
 }  // namespace

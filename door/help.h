@@ -13,7 +13,9 @@ enum HelpTopic {
     HELP_CHOOSER = 4,
     HELP_SYSOP_MENU = 5,
     HELP_CHOOSE_PASSWORD = 6,
-    HELP_GUESS_PASSWORD = 7
+    HELP_GUESS_PASSWORD = 7,
+    HELP_STORY_NAME = 8,   // naming a new story or renaming one
+    HELP_ANONYMOUS = 9     // asked whether an entry is anonymous
 };
 
 // The current topic; HELP_NONE at start.

@@ -36,6 +36,19 @@ void copy_text(char *dest, size_t size, const char *src)
     dest[size - 1] = '\0';
 }
 
+char *trim_blanks(char *text)
+{
+    size_t start = 0;
+    while (text[start] == ' ')
+        ++start;
+    size_t end = strlen(text);
+    while (end > start && text[end - 1] == ' ')
+        --end;
+    memmove(text, text + start, end - start);
+    text[end - start] = '\0';
+    return text;
+}
+
 const char *game_path(const char *name)
 {
     static char paths[PATH_BUFFERS][256];

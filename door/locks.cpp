@@ -209,7 +209,7 @@ int lock_file(const char *resource, bool wait)
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
         }
-        plat::sleep_ms(LOCK_POLL_MS);
+        wk_idle(LOCK_POLL_MS);  // the sysop and the time limits still act
     }
 }
 

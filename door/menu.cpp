@@ -71,13 +71,18 @@ void main_menu()
     }
     draw_status_window();
     for (;;) {
-        switch (main_menu_choice()) {
-        case 'A': add_entry(); break;
-        case 'N': start_story(); break;
-        case 'R': read_story(); break;
-        case 'S': sysop_menu(); break;
-        case 'V': view_docs(); break;
-        case 'Q': return;
+        // What the caller is doing, for the sysop's list of nodes.
+        wk_set_activity("At the Main Menu");
+        const char choice = main_menu_choice();
+        if (choice != 0 && choice != 'Q')
+            status_new_action();
+        switch (choice) {
+        case 'A': wk_set_activity("Adding to a story"); add_entry(); break;
+        case 'N': wk_set_activity("Starting a story"); start_story(); break;
+        case 'R': wk_set_activity("Reading a story"); read_story(); break;
+        case 'S': wk_set_activity("In the sysop menu"); sysop_menu(); break;
+        case 'V': wk_set_activity("Reading the documentation"); view_docs(); break;
+        case 'Q': wk_set_activity("Leaving the door"); return;
         default: break;
         }
     }

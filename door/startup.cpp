@@ -39,6 +39,11 @@ uint16_t saved_screen_length = 0;
 namespace {
 
 constexpr int SECONDS_PER_DAY = 86400;
+
+bool isalpha_ascii(int key)
+{
+    return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
 constexpr int LOCAL_HEADING = 9;     // light blue
 constexpr int LOCAL_PROMPT = 15;     // white
 constexpr int NAME_FIELD = 0x1F;     // white on blue
@@ -53,7 +58,9 @@ char continue_prompt[] = "Pause - (C)ontinue, (S)top, (N)onstop";
 
 // --- local login -----------------------------------------------------
 
-void read_local_name()
+// Reads the name typed in the field into name; false when the input
+// closed before Enter (what was typed counts all the same).
+bool read_local_name(char name[LOCAL_NAME_MAX + 1])
 {
     char blanks[LOCAL_NAME_MAX + 1];
     memset(blanks, ' ', LOCAL_NAME_MAX);
@@ -61,15 +68,18 @@ void read_local_name()
     console_write(NAME_FIELD, blanks);
     console_printf(NAME_FIELD, "\x1b[%dD", LOCAL_NAME_MAX);
 
-    char name[LOCAL_NAME_MAX + 1] = "";
+    name[0] = '\0';
+    bool ended = false;
     console_keys_begin();
     for (;;) {
         const int key = console_read_key();
         if (key < 0)
             break;  // input closed: the name ends here
         const NameKey result = name_field_key(name, key);
-        if (result == NameKey::done)
+        if (result == NameKey::done) {
+            ended = true;
             break;
+        }
         if (result == NameKey::taken)
             console_printf(NAME_FIELD, "%c", name[strlen(name) - 1]);
         else if (result == NameKey::removed)
@@ -77,7 +87,7 @@ void read_local_name()
     }
     console_keys_end();
     console_write(7, "");
-    copy_text(wk_control.user_name, sizeof wk_control.user_name, name);
+    return ended;
 }
 
 // A sysop at the console: no drop file, an ANSI screen, an hour to play.
@@ -107,12 +117,22 @@ void fill_local_session()
 void local_login()
 {
     console_write(LOCAL_HEADING, "\n\n\rQuilmoot -- Running in Local Mode\n\n\r");
-    console_write(LOCAL_PROMPT, "Your name? ");
-    read_local_name();
-    if (wk_control.user_name[0] == '\0') {
-        console_write(7, "\n\n");
-        console_fail(0, 5);
+    // Enter on an empty field leaves; a name without a letter (blanks,
+    // a lone hyphen) is asked for again.
+    char name[LOCAL_NAME_MAX + 1];
+    for (;;) {
+        console_write(LOCAL_PROMPT, "Your name? ");
+        const bool input_open = read_local_name(name);
+        const bool typed = name[0] != '\0';
+        if (local_name_usable(name))
+            break;
+        if (!typed || !input_open) {
+            console_write(7, "\n\n");
+            console_fail(0, 5);
+        }
+        console_write(LOCAL_PROMPT, "\n\rA name needs a letter; please type it again.\n\r");
     }
+    copy_text(wk_control.user_name, sizeof wk_control.user_name, name);
     fill_local_session();
 }
 
@@ -365,13 +385,24 @@ NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key)
         name[length - 1] = '\0';
         return NameKey::removed;
     }
-    const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-    if ((!letter && key != ' ') || length >= LOCAL_NAME_MAX)
+    const bool letter = isalpha_ascii(key);
+    const bool joiner = key == '\'' || key == '-';  // O'Brien, Smith-Jones
+    if ((!letter && !joiner && key != ' ') || length >= LOCAL_NAME_MAX)
         return NameKey::ignored;
-    const bool word_start = length == 0 || name[length - 1] == ' ';
+    // A word starts the name, or follows a blank, an apostrophe or a hyphen.
+    const bool word_start = length == 0 || strchr(" '-", name[length - 1]) != nullptr;
     name[length] = static_cast<char>(word_start ? toupper(key) : tolower(key));
     name[length + 1] = '\0';
     return NameKey::taken;
+}
+
+bool local_name_usable(char name[LOCAL_NAME_MAX + 1])
+{
+    trim_blanks(name);
+    for (const char *c = name; *c; ++c)
+        if (isalpha_ascii(static_cast<unsigned char>(*c)))
+            return true;
+    return false;
 }
 
 int16_t inactivity_limit(int32_t timeout)
@@ -403,8 +434,10 @@ int door_main(int argc, char **argv)
     if (local_mode)
         local_login();
     fill_before_init();
+    console_end_line();  // the kit's messages start a line of their own
     wk_init();
-    if (wk_control.user_name[0] == '\0') {
+    // A drop file's name of blanks is no name either.
+    if (trim_blanks(wk_control.user_name)[0] == '\0') {
         wk_printf("\n\rBlank username, exiting...");
         wk_sleep(3);
         end_door(0);

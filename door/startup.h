@@ -7,15 +7,19 @@
 #include <cstdint>
 #include <ctime>
 
-// The name field of the local login: 35 characters, letters and blanks.
+// The name field of the local login: 35 characters, letters, blanks,
+// apostrophes and hyphens.
 constexpr int LOCAL_NAME_MAX = 35;
 
 enum class NameKey { taken, removed, ignored, done };
 
-// Applies one key to the name being typed: letters are taken while there
-// is room, upper case at the start and after a blank, lower case elsewhere;
-// Backspace (8 or 127) removes the last character; Enter (13 or 10) ends.
+// Applies one key to the name being typed: letters, blanks, ' and - are
+// taken while there is room, letters upper case at the start and after a
+// blank, ' or -, lower case elsewhere; Backspace (8 or 127) removes the
+// last character; Enter (13 or 10) ends.
 NameKey name_field_key(char name[LOCAL_NAME_MAX + 1], int key);
+// Trims the typed name in place; true when a letter is left in it.
+bool local_name_usable(char name[LOCAL_NAME_MAX + 1]);
 
 // The kit's 16-bit inactivity limit for a TIMEOUT in seconds: a negative
 // value means no limit and a larger one is held at 32767 seconds, so that

@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "door.h"
 #include "help.h"
 #include "jambkit.h"
 #include "locks.h"
 #include "menu.h"
+#include "status_window.h"
 #include "stories.h"
 #include "writing.h"
 
@@ -76,6 +78,15 @@ void write_export_piece(char *piece, FILE *out)
         fputs("\r\n", out);
 }
 
+// The sign that a change of the index was stored, or that it was not.
+void report_index_saved(bool saved, const std::string &done)
+{
+    if (saved)
+        status_message("%s", done.c_str());
+    else
+        status_message("\aFailed updating index.");
+}
+
 }  // namespace
 
 void strip_codes(char *line)
@@ -106,6 +117,8 @@ void sysop_menu()
         const int r = door_menu("Sysop Menu",
                                 "^Delete a Story|^Rename a Story|^Export a Story|^Quit to Main", 50,
                                 1, 1, 0);
+        if (r >= 1 && r <= 3)
+            status_new_action();
         switch (r) {
         case 1: delete_story(); break;
         case 2: rename_story(); break;
@@ -134,11 +147,12 @@ void delete_story()
     remove_story(n);
     if (story_index.count > 0)
         --story_index.count;
-    save_index();
+    const bool saved = save_index();
     unlock_file("INDEX");
     SendMessage(-1, wk_control.user_name, 0, 0, "The sysop has terminated the story, \"%s\".", title);
     log_line("%s has deleted story %d", wk_control.user_name, n);
     unlock_story(n);
+    report_index_saved(saved, std::string("The story \"") + title + "\" is deleted.");
 }
 
 void rename_story()
@@ -164,10 +178,11 @@ void rename_story()
     char old_title[STORY_NAME_SIZE];
     copy_text(old_title, sizeof old_title, story_record(n).name);
     copy_text(story_record(n).name, sizeof story_record(n).name, title);
-    save_index();
+    const bool saved = save_index();
     unlock_file("INDEX");
     log_line("%s is renaming %s to %s", wk_control.user_name, old_title, title);
     unlock_story(n);
+    report_index_saved(saved, std::string("The story is now called \"") + title + "\".");
 }
 
 void export_story()
@@ -175,18 +190,20 @@ void export_story()
     const int n = choose_and_lock(nullptr);
     if (n == NO_STORY)
         return;
-    char name[EXPORT_NAME_LENGTH + 1];
-    FILE *out = ask_export_file(name);
-    if (!out) {
-        unlock_story(n);
-        return;
-    }
     open_index(n);  // a check that the index can be used
     unlock_file("INDEX");
+    // The story is opened before the export file is made, so that a story
+    // that cannot be read leaves no empty file behind (nor empties one).
     FILE *in = fopen(story_path(n), "rb");
     if (!in) {
         status_message("Can't open story file!");
-        fclose(out);
+        unlock_story(n);
+        return;
+    }
+    char name[EXPORT_NAME_LENGTH + 1];
+    FILE *out = ask_export_file(name);
+    if (!out) {
+        fclose(in);
         unlock_story(n);
         return;
     }

@@ -93,14 +93,18 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
 
 bool ask_new_title(char title[TITLE_LENGTH + 1])
 {
+    HelpTopicScope topic(HELP_STORY_NAME);
     for (;;) {
         title[0] = '\0';
         ask_text("Enter Story Name Now", title, TITLE_LENGTH, 5, 4);
         if (title[0] == '\0')
-            return false;
-        if (!story_name_exists(title))
+            return false;  // Enter alone: the caller gives up
+        if (trim_blanks(title)[0] == '\0')
+            status_message("A story needs a name: blanks alone will not do!");
+        else if (story_name_exists(title))
+            status_message("Sorry, we already have a story called \"%s\"!", title);
+        else
             return true;
-        status_message("Sorry, we already have a story called \"%s\"!", title);
     }
 }
 
@@ -114,7 +118,8 @@ bool title_in_use(const char *title)
 
 void start_story()
 {
-    if (!door_config.cfg_startstories) {
+    // STARTSTORIES FALSE leaves new stories to the sysop (-EDIT).
+    if (!door_config.cfg_startstories && !sysop_mode) {
         clear_status_window();
         status_message("Sorry, but the game's current configuration does not allow users to");
         status_message("start stories.");
@@ -246,8 +251,10 @@ bool check_password(int n)
 void write_entry(int n, bool first_entry)
 {
     bool anonymous = false;
-    if (door_config.cfg_anonallowed)
+    if (door_config.cfg_anonallowed) {
+        HelpTopicScope topic(HELP_ANONYMOUS);
         anonymous = door_menu("Make This Entry Anonymously?", "^No|^Yes", 8, 8, 1, 0) == 2;
+    }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[EDITOR_BUFFER_SIZE]());
     if (!buffer)
         fatal_error("Insufficient memory");

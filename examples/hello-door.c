@@ -1,7 +1,11 @@
 /*
  * hello-door.c - the smallest useful door, written in C against Jambkit.
  *
- * Build:  cc hello-door.c -I kit/include -L build -ljambkit
+ * Build it where the kit is installed (pkg-config finds it):
+ *   cc hello-door.c -o hello-door $(pkg-config --cflags --libs jambkit)
+ * or from the top of a clone whose build/ holds the kit:
+ *   cc examples/hello-door.c -o hello-door -I kit/include -L build -ljambkit -Wl,-rpath,'$ORIGIN/build'
+ * Run it at the console with "./hello-door -local".
  *
  * A door sets what it wants before wk_init (its name, hooks, the local
  * session switch), lets the kit read the drop file and start its threads,

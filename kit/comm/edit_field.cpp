@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/kit_state.h"
+#include "core/session_wait.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
@@ -22,7 +23,7 @@ namespace wk {
 namespace {
 
 constexpr int MAX_POSITIONS = 80;
-constexpr uint64_t ESCAPE_WAIT_MS = 2;
+constexpr uint32_t ESCAPE_WAIT_MS = 2;
 
 // Keys of the field.
 constexpr unsigned char CTRL_D = 4, CTRL_E = 5, CTRL_G = 7, BACKSPACE = 8, TAB = 9, ENTER = 13;
@@ -239,15 +240,12 @@ unsigned char Field::read_key()
     return wk_get_key(1);
 }
 
-// After an Escape: wait up to 2 ms (running the kernel) for a following
+// After an Escape: wait up to 2 ms (acting on sysop keys) for a following
 // key.  "[" starts a cursor sequence; any other key is handled on its own
 // and the Escape is dropped.
 Action Field::escape_action(unsigned char *character)
 {
-    const uint64_t start = plat::now_ms();
-    while (!wk_keys_in_buffer() && plat::now_ms() - start < ESCAPE_WAIT_MS && initialised())
-        wk_kernel();
-    if (!wk_keys_in_buffer())
+    if (!wk_keys_in_buffer() && !wait_for_session_event(ESCAPE_WAIT_MS))
         return Action::Escape;
     const unsigned char next = wk_get_key(1);
     ++keys_read_;

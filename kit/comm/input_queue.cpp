@@ -22,6 +22,7 @@
 
 #include "comm/keyboard.h"
 #include "core/kit_state.h"
+#include "core/session_wait.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
@@ -36,13 +37,6 @@ namespace {
 
 constexpr uint32_t LOCK_LIMIT_MS = 60000;
 constexpr uint32_t QUERY_LOCK_LIMIT_MS = 5000;
-constexpr uint32_t WAKE_RECHECK_MS = 30000;
-// Hot keys that the kernel could not take yet (it is busy further up the
-// stack) are looked at again this often instead of after 30 s.
-constexpr uint32_t HOTKEY_RECHECK_MS = 100;
-// A warning or exit request the kernel could not act on yet (same reason)
-// is not waited for again; the next look comes after this.
-constexpr uint32_t DEFERRED_WAKE_RECHECK_MS = 1000;
 
 constexpr unsigned char CTRL_E = 5;
 constexpr unsigned char CTRL_O = 15;
@@ -190,9 +184,8 @@ bool handle_node_hotkey()
     return relock();
 }
 
-// Takes the oldest key.  *hotkeys_waiting tells whether sysop keys are
-// still queued for the kernel.
-bool take_key(unsigned char *key, bool *hotkeys_waiting)
+// Takes the oldest key; false when none was taken.
+bool take_key(unsigned char *key)
 {
     if (!hmtxInBufSem.lock_for(LOCK_LIMIT_MS)) {
         char text[96];
@@ -219,7 +212,6 @@ bool take_key(unsigned char *key, bool *hotkeys_waiting)
         taken = true;
         scan_code_next = !scan_code_next && slot.key == 0;
     }
-    *hotkeys_waiting = !hotkey_ring.empty();
     hmtxInBufSem.unlock();
     return taken;
 }
@@ -230,49 +222,6 @@ void producer_lock_failed()
     console_message("\n\aUnable to Add to Keyboard Buffer!");
     plat::sleep_ms(3000);
     post_exit_request(thread_failure_level(), EXIT_REASON_NONE);
-}
-
-// The kernel ran but left a warning or the exit request posted: it is
-// running further up this thread's stack and will act when it returns.
-bool kernel_deferred_wake()
-{
-    const KitEvents &e = events();
-    return e.time_warning.posted() || e.inactivity_warning.posted() || e.exit_request.posted();
-}
-
-// Sleeps until something for wk_get_key happens; returns the wake reason.
-int wait_for_wake(bool hotkeys_waiting)
-{
-    KitEvents &e = events();
-    if (kernel_deferred_wake()) {
-        plat::WaitAny keys_and_messages;
-        keys_and_messages.add(&e.input_available, WAIT_INPUT);
-        keys_and_messages.add(&e.message_arrived, WAIT_MESSAGE);
-        return keys_and_messages.wait(hotkeys_waiting ? HOTKEY_RECHECK_MS : DEFERRED_WAKE_RECHECK_MS);
-    }
-    return e.wait_any.wait(hotkeys_waiting ? HOTKEY_RECHECK_MS : WAKE_RECHECK_MS);
-}
-
-void act_on_wake(int user)
-{
-    KitEvents &e = events();
-    switch (user) {
-    case -1:  // time-out: look again
-    case WAIT_TIME_WARNING:
-    case WAIT_INACTIVITY_WARNING:
-    case WAIT_EXIT_REQUEST:  // the kernel acts on these
-        break;
-    case WAIT_INPUT:
-        e.input_available.reset();
-        break;
-    case WAIT_MESSAGE:
-        e.message_arrived.reset();
-        show_pending_messages();
-        break;
-    default:
-        wk_disp_str("\n\r\aUnknown message received in wk_get_key!");
-        break;
-    }
 }
 
 }  // namespace
@@ -319,6 +268,32 @@ void add_hotkey(int code)
         events().input_available.post();
     hotkey_ring.push(static_cast<uint16_t>(code));
     hmtxInBufSem.unlock();
+}
+
+namespace {
+
+// Whether a queue holds anything; a queue that cannot be locked in time
+// counts as empty, so that a wait goes on instead of spinning.
+template <typename Ring>
+bool ring_holds_keys(const Ring &ring)
+{
+    if (!hmtxInBufSem.lock_for(QUERY_LOCK_LIMIT_MS))
+        return false;
+    const bool waiting = !ring.empty();
+    hmtxInBufSem.unlock();
+    return waiting;
+}
+
+}  // namespace
+
+bool input_waiting()
+{
+    return ring_holds_keys(input_ring);
+}
+
+bool hotkeys_waiting()
+{
+    return ring_holds_keys(hotkey_ring);
 }
 
 bool get_hotkey(int *code)
@@ -374,13 +349,13 @@ extern "C" WK_API unsigned char wk_get_key(int wait)
         if (!initialised())
             return 0;  // the session ended and wk_exit returned (no_exit)
         unsigned char key = 0;
-        bool hotkeys_waiting = false;
-        if (take_key(&key, &hotkeys_waiting))
+        if (take_key(&key))
             return key;
         if (!wait || !initialised())
             return 0;
         show_pending_messages();
-        act_on_wake(wait_for_wake(hotkeys_waiting));
+        if (!wait_for_session_event(plat::WAIT_FOREVER) && !initialised())
+            return 0;
     }
 }
 
@@ -399,11 +374,14 @@ extern "C" WK_API void wk_clear_keybuffer(void)
 extern "C" WK_API int wk_keys_in_buffer(void)
 {
     init_if_needed();
-    if (!hmtxInBufSem.lock_for(QUERY_LOCK_LIMIT_MS))
-        return 0;
-    const bool waiting = !input_ring.empty();
-    hmtxInBufSem.unlock();
-    return waiting ? 1 : 0;
+    return input_waiting() ? 1 : 0;
+}
+
+extern "C" WK_API int wk_wait_for_key(int milliseconds)
+{
+    init_if_needed();
+    const uint32_t timeout = milliseconds < 0 ? plat::WAIT_FOREVER : static_cast<uint32_t>(milliseconds);
+    return wait_for_session_event(timeout) ? 1 : 0;
 }
 
 extern "C" WK_API void wk_stuff_keyboard(char key)

@@ -32,6 +32,8 @@ constexpr int IDLE_POLL_MS = 2000;
 // follows within this time is the Escape key.
 constexpr int ESCAPE_WAIT_MS = 50;
 constexpr uint32_t PRIORITY_ERROR_PAUSE_MS = 2500;
+// Draws the local screen again, as in most full-screen programs.
+constexpr uint16_t CTRL_L = 12;
 
 std::thread keyboard_thread;
 std::atomic<bool> stop_requested{false};
@@ -93,6 +95,10 @@ void keyboard_key(uint16_t code)
     if (static_cast<int16_t>(code) < 0)
         return;
     note_keystroke();
+    if (code == CTRL_L) {
+        video_request_redraw();  // the sysop's own key: the caller never sees it
+        return;
+    }
     if (code < 0x100) {
         const unsigned char key = static_cast<unsigned char>(code);
         if (key == 27)

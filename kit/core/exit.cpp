@@ -107,6 +107,7 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
         screen_close_notice(notice);
     screen_reset_for_exit(c.clear_on_exit != 0);
     video_shutdown();
+    console_server_stop();
     wait_for_threads();
     if (!serial_close()) {
         console_message("\n\aCritical Error:  Cannot reset device control block!");

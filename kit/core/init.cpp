@@ -254,6 +254,7 @@ void finish()
               startup_failure_level());
     kernel_reset_clocks();
     c.statusline_on = 1;
+    console_server_start();
     if (!video_start())
         fatal("\nCritical Error initializing video subsystem!", 0, startup_failure_level());
     screen_set_output_rows(1, 23);
@@ -373,9 +374,11 @@ extern "C" WK_API void wk_init(void)
     choose_node();
     multinode_defaults();
     caller_defaults();
+    line_prepare();
     if (!keyboard_start(c.input_buffer_size ? c.input_buffer_size : 256))
         fatal("\n\aCritical error:  cannot initialize keyboard module!", 0, c.errorlevel[1]);
     session_defaults();
     read_caller_data();
+    line_choose();
     finish();
 }

@@ -14,6 +14,7 @@
  */
 #include "core/kernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -35,6 +36,10 @@ constexpr uint32_t CHECK_INTERVAL_MS = 3000;
 constexpr int STATUS_REFRESH_SECONDS = 3;
 constexpr int STATUS_LINE_NONE = 8;
 constexpr int PACE_MS = 4;
+// A key wait with nothing due on the program's thread looks again after
+// this; the shortest sleep between two due refreshes.
+constexpr int64_t IDLE_RECHECK_MS = 30000;
+constexpr int64_t MIN_IDLE_SLICE_MS = 100;
 
 // Never destroyed: a session that ends with the process may leave it running.
 std::thread &kernel_thread = *new std::thread;
@@ -405,6 +410,7 @@ void kernel_run()
     if (c.kernel_hook)
         c.kernel_hook();
     sync_with_thread();
+    line_apply_window_size();
     const time_t now = plat::calendar_now();
     if (carrier_lost()) {
         end_session(EXIT_CARRIER_LOST, error_level(2, 1), false);
@@ -468,6 +474,22 @@ void kernel_pace()
     const uint64_t last = last_run_ms;
     if (now >= last + PACE_MS || now < last)
         wk_kernel();
+}
+
+uint32_t kernel_idle_limit_ms()
+{
+    const wk_control_t &c = WK_CONTROL;
+    if (!c.statusline_on || c.statusline_current == STATUS_LINE_NONE)
+        return IDLE_RECHECK_MS;
+    time_t due = 0;
+    {
+        std::lock_guard<std::mutex> lock(clock_mutex);
+        // The refresh runs once the clock is past the mark, a second later.
+        due = next_status_refresh + 1;
+    }
+    const time_t now = plat::calendar_now();
+    const int64_t ms = due > now ? static_cast<int64_t>(due - now) * 1000 : 0;
+    return static_cast<uint32_t>(std::clamp<int64_t>(ms, MIN_IDLE_SLICE_MS, IDLE_RECHECK_MS));
 }
 
 uint64_t kernel_next_check_ms()

@@ -23,6 +23,9 @@ void kernel_pace();
 void kernel_sync();
 // Pushes the next minute tick 60 s past now (after a sysop chat).
 void kernel_restart_minute();
+// How long a key wait may sleep before wk_kernel has work due on the
+// program's thread (the status line's refresh): 30 s with no status line.
+uint32_t kernel_idle_limit_ms();
 // When the kernel thread's next check falls due (kit milliseconds); 0
 // while it checks; never once it has ended.  Tests wait on it.
 uint64_t kernel_next_check_ms();

@@ -112,12 +112,15 @@ void console_message(const char *text)
 void terminate_process(int level)
 {
     fflush(nullptr);  // every stream the door left open
+    plat::console_start_line();  // the shell's prompt gets a line of its own
     plat::console_restore();
     _exit(level);
 }
 
 void fatal(const char *text, uint32_t pause_ms, int level)
 {
+    if (text[0] != '\n')
+        plat::console_start_line();
     console_message(text);
     if (pause_ms)
         plat::sleep_ms(pause_ms);

@@ -16,6 +16,9 @@ namespace wk {
 bool keyboard_start(uint32_t keys);
 // Ends the keyboard thread and restores the local terminal.
 void keyboard_shutdown();
+// A key waits in the input queue / a sysop key waits for the kernel.
+bool input_waiting();
+bool hotkeys_waiting();
 // Takes the oldest sysop key; false when none is waiting.
 bool get_hotkey(int *code);
 // Queues one byte with its source (0 local keyboard, 1 caller or program).
@@ -24,6 +27,16 @@ void add_key(unsigned char key, unsigned char source);
 void check_stop_key(unsigned char key);
 // Queues a 16-bit sysop key code for the kernel.
 void add_hotkey(int code);
+
+// --- comm: how a Linux BBS hands over the caller (comm/line_plan.h) ---
+// Before the keyboard starts: standard I/O asked for takes the terminal
+// from the console.
+void line_prepare();
+// After the drop file is read: decides the caller's line (standard I/O,
+// an inherited descriptor, telnet, UTF-8) and sets baud and port_handle.
+void line_choose();
+// Applies the window size a telnet client reported (program thread).
+void line_apply_window_size();
 
 // --- comm: the caller's line ---
 // Opens or adopts the line and starts its threads (baud non-zero), else
@@ -46,6 +59,9 @@ void com_purge_output();
 bool video_start();
 // Shows the whole image once more and ends the video thread.
 void video_shutdown();
+// The sysop's terminal is drawn again from scratch (size change, Ctrl-L);
+// nothing without a terminal.  Safe from any thread.
+void video_request_redraw();
 // Restricts local output to rows first..last (1-based) of the full width.
 void screen_set_output_rows(int first, int last);
 // Full-screen window, colour 7, then clear or home the cursor.
@@ -84,6 +100,13 @@ void status_set_dropfile_page(int page);
 // current page back.
 bool status_uses_dropfile_page();
 void start_sysop_chat();
+
+// --- sysop: the console served on a socket ---
+// Serves the local console when the session has no terminal or door.cfg
+// asks for it; false when it is not served.
+bool console_server_start();
+// Sends viewers the last image and the end, closes the socket.
+void console_server_stop();
 
 // --- dropfiles: drop files, configuration and log ---
 // Finds and reads the primary drop file; false when none could be read.

@@ -22,6 +22,7 @@
 #include "jambkit/session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "sysop/console_server.h"
 
 // Colour words are decoded by the output module when it is linked in.
 extern "C" unsigned char wk_colour_config(char *text) __attribute__((weak));
@@ -65,6 +66,11 @@ const char *const CUSTOM_KEYWORDS[WK_CUSTOM_KEYWORDS] = {
     "UserFirstName", "UserLastName", "Alias", "HoursLeft", "MinutesLeft", "SecondsLeft",
     "ANSI", "AVATAR", "PagePausing", "ScreenLength", "ScreenClearing", "Security", "City",
     "Node", "SysopName", "SysopFirstName", "SysopLastName", "SystemName", "RIP"};
+
+// Keywords for the ways Linux BBSes hand over a caller.  They are kept out
+// of the renamable table, whose size and order doors may rely on.
+enum HostKeyword { HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_COUNT };
+const char *const HOST_KEYWORDS[HK_COUNT] = {"StandardIO", "SocketHandle", "RawSocket", "UTF8"};
 
 constexpr size_t CONFIG_LINE_LIMIT = 256;
 constexpr size_t KEYWORD_LIMIT = 32;
@@ -233,6 +239,25 @@ void apply_keyword(int keyword, char *value, int weekday)
     }
 }
 
+// A keyword of the Linux hosts; false when the keyword is none of them.
+bool apply_host_keyword(const char *keyword, const char *value)
+{
+    wk_control_t &c = WK_CONTROL;
+    int index = 0;
+    while (index < HK_COUNT && strcasecmp(keyword, HOST_KEYWORDS[index]) != 0)
+        ++index;
+    switch (index) {
+    case HK_STANDARD_IO: c.line_stdio = 1; return true;
+    case HK_SOCKET_HANDLE:
+        c.line_handle_given = 1;
+        c.line_handle = static_cast<int32_t>(config_number(value) & 0x7FFFFFFF);
+        return true;
+    case HK_RAW_SOCKET: c.line_raw = 1; return true;
+    case HK_UTF8: c.line_utf8 = 1; return true;
+    default: return false;
+    }
+}
+
 int find_keyword(const char *keyword)
 {
     for (int i = 0; i < WK_CONFIG_KEYWORDS; ++i)
@@ -269,6 +294,8 @@ void parse_line(std::string line, int weekday)
     const int index = find_keyword(keyword);
     if (index >= 0)
         apply_keyword(index, value, weekday);
+    else if (!apply_host_keyword(keyword, value) && strcasecmp(keyword, "SYSOPCONSOLE") == 0)
+        console_server_configure(value);  // beside the renamable table, which is full
     if (WK_CONTROL.config_line_hook)
         WK_CONTROL.config_line_hook(keyword, value);
 }

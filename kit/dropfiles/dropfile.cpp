@@ -29,6 +29,7 @@ ReadResult read_primary_kind(int kind, const std::string &path)
     case KIND_SFDOORS: return read_sfdoors_dat(path);
     case KIND_DOORSYS: return read_door_sys(path);
     case KIND_CALLINFO: return read_callinfo_bbs(path);
+    case KIND_DOOR32: return read_door32_sys(path);
     default: return ReadResult::failed;
     }
 }
@@ -54,7 +55,7 @@ void write_primary(const std::string &path)
     case WK_DROP_DOORSYS:
     case WK_DROP_DOORSYS_52: write_door_sys(path); break;
     case WK_DROP_DOORSYS_SHORT: write_short_door_sys(path); break;
-    default: break;  // DORINFO, CALLINFO.BBS, custom files and local sessions stay
+    default: break;  // DORINFO, CALLINFO.BBS, DOOR32.SYS, custom files and local sessions stay
     }
 }
 

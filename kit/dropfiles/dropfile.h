@@ -30,8 +30,12 @@ enum DropKind {
     KIND_CHAIN = 2,
     KIND_SFDOORS = 3,
     KIND_DOORSYS = 4,
-    KIND_CALLINFO = 5
+    KIND_CALLINFO = 5,
+    KIND_DOOR32 = 6         // DOOR32.SYS: wins over every other kind in its directory
 };
+
+// Comm types of DOOR32.SYS line 1.
+enum Door32CommType { DOOR32_LOCAL = 0, DOOR32_SERIAL = 1, DOOR32_TELNET = 2 };
 
 enum class ReadResult {
     ok,
@@ -53,6 +57,8 @@ struct DropState {
     uint32_t chain_sysop = 0;
     bool sfdoors_line33 = false;
     bool sfdoors_rip_line = false;
+    int door32_comm_type = -1;  // DOOR32.SYS line 1; -1 when no DOOR32.SYS was read
+    long door32_handle = -1;    // DOOR32.SYS line 2 as written (-1: no handle)
 
     std::string exitinfo_path;
     ExitInfoLayout exitinfo_layout = ExitInfoLayout::none;
@@ -87,6 +93,10 @@ ReadResult read_chain_txt(const std::string &path);
 ReadResult read_sfdoors_dat(const std::string &path);
 ReadResult read_door_sys(const std::string &path);
 ReadResult read_callinfo_bbs(const std::string &path);
+ReadResult read_door32_sys(const std::string &path);
+// The DOOR32.SYS names a remote caller but no socket: the host runs the
+// door on standard input/output.  Reads lines 1 and 2 only.
+bool door32_names_no_socket(const std::string &path);
 // EXITINFO.BBS and SYSINFO.DAT: true when the file was read.
 bool read_exitinfo_bbs(const std::string &path);
 bool read_sysinfo_dat(const std::string &path);

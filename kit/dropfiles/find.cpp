@@ -5,7 +5,9 @@
  * directories searched: bbs_dir, the current directory, then those named by
  * the variables RA, QUICK, PCB and BBS.  The first directory holding any
  * candidate wins; within it the most recently written candidate is read,
- * and on equal times the kind earlier in the list.
+ * and on equal times the kind earlier in the list.  DOOR32.SYS is the
+ * exception: it names the caller's socket, which no older format can, so
+ * a directory holding it reads it whatever else lies beside it.
  */
 #include <strings.h>
 
@@ -24,6 +26,7 @@ namespace {
 
 const char *const CANDIDATE_NAMES[] = {nullptr, "DORINFO1.DEF", "CHAIN.TXT",
                                        "SFDOORS.DAT", "DOOR.SYS", "CALLINFO.BBS"};
+const char DOOR32_NAME[] = "DOOR32.SYS";
 const char *const BBS_VARIABLES[] = {"RA", "QUICK", "PCB", "BBS"};
 
 bool ends_with_nocase(const std::string &text, const char *suffix)
@@ -65,7 +68,9 @@ bool named_drop_file(const std::string &named, FoundDropFile *found)
     static const char *const FILE_KINDS[] = {"CHAIN.TXT", "SFDOORS.DAT", "DOOR.SYS",
                                              "CALLINFO.BBS"};
     int kind = KIND_NONE;
-    if (is_dorinfo_path(path)) {
+    if (ends_with_nocase(path, DOOR32_NAME)) {
+        kind = KIND_DOOR32;
+    } else if (is_dorinfo_path(path)) {
         kind = KIND_NODE_DORINFO;
     } else {
         for (int i = 0; i < 4 && kind == KIND_NONE; ++i)
@@ -82,9 +87,17 @@ bool named_drop_file(const std::string &named, FoundDropFile *found)
     return true;
 }
 
-// The newest candidate in one directory; ties go to the earlier kind.
+// DOOR32.SYS, else the newest candidate in one directory; ties go to the
+// earlier kind.
 bool search_directory(const std::string &dir, FoundDropFile *found)
 {
+    const std::string door32 = plat::find_file_nocase(dir, DOOR32_NAME);
+    if (!door32.empty() && plat::file_readable(door32)) {
+        found->kind = KIND_DOOR32;
+        found->path = door32;
+        found->exit_dir = dir;
+        return true;
+    }
     const std::string node_dorinfo = dorinfo_name(WK_CONTROL.node);
     bool have = false;
     time_t newest = 0;

@@ -30,6 +30,9 @@ constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_CTRL_Y = 25;
 constexpr char MENU_TEXT[] = "(C)ontinue, (A)bort, (S)ave, (R)edraw";
 constexpr int MENU_LENGTH = sizeof MENU_TEXT - 1;
+// Shown on the prompt row, with the bell, when a key finds no room.
+constexpr char FULL_TEXT[] = "The entry is full: no room for more text.";
+constexpr int FULL_LENGTH = sizeof FULL_TEXT - 1;
 
 EditWindow *open_window = nullptr;
 // The top line at the last numbered repaint, shared by every editor.
@@ -92,7 +95,7 @@ int EditWindow::lastVisibleLine() const
 void EditWindow::moveTo(int row, int column)
 {
     if (wk_wherey() != row || wk_wherex() != column)
-        wk_set_cursor(row, column);
+        text_gotoxy(row, column);
 }
 
 void EditWindow::drawInterior()
@@ -106,14 +109,17 @@ void EditWindow::repaintLine(FSEditLine &editLine, int row)
 {
     if (editLine.isClean())
         return;
+    if (rip_active())
+        rip_repaint_line(*this, row, editLine.dirtyFrom,
+                         editLine.text + std::min(editLine.dirtyFrom - 1, editLine.length()));
     moveTo(row, leftColumn + 4 + editLine.dirtyFrom);
     const int length = editLine.length();
     for (int p = editLine.dirtyFrom; p < editLine.dirtyTo; ++p) {
         if (p > length) {
-            wk_clr_line();
+            text_clreol();
             break;
         }
-        wk_putch(static_cast<unsigned char>(editLine.text[p - 1]));
+        text_putch(static_cast<unsigned char>(editLine.text[p - 1]));
     }
     editLine.markClean();
 }
@@ -123,8 +129,12 @@ void EditWindow::refresh(bool force)
     const bool renumber = force || topLine != last_numbered_top;
     for (int n = topLine; n <= lastVisibleLine(); ++n) {
         if (renumber && (force || !line(n).isClean())) {
+            char number[16];
+            std::snprintf(number, sizeof number, " %2d> ", n);
+            if (rip_active())
+                rip_line_number(*this, rowOf(n), number);
             moveTo(rowOf(n), leftColumn);
-            wk_printf(" %2d> ", n);
+            text_puts(number);
         }
     }
     for (int n = topLine; n <= lastVisibleLine(); ++n)
@@ -174,17 +184,55 @@ bool EditWindow::laterLineHasContent() const
     return false;
 }
 
-void EditWindow::typeCharacter(char c)
+bool EditWindow::startsWordAtWrap(char c) const
+{
+    const FSEditLine &here = line(currentLine());
+    const FSEditLine *next = lineAfter(&here);
+    const int n = here.length();
+    return c != ' ' && !here.hardEnd && position() == n + 1 && (n == 0 || here.text[n - 1] == ' ') &&
+           next && next->text[0] != '\0' && next->text[0] != ' ';
+}
+
+bool EditWindow::insertAtCursor(char c)
 {
     const int current = currentLine();
     const FSEditLine::Insertion done = line(current).insertChar(c, position());
     if (!done.ok) {
-        ring(done.rang ? 2 : 1);
-        return;
+        refuse(done.rang ? 2 : 1);
+        return false;
     }
     if (done.linesDown > 0)
         goToLine(current + done.linesDown);
     setPosition(done.position);
+    return true;
+}
+
+void EditWindow::typeCharacter(char c)
+{
+    if (!startsWordAtWrap(c)) {
+        insertAtCursor(c);
+        return;
+    }
+    // The cursor stands after the space this soft-wrapped line was broken
+    // at, so c begins a word of its own between this line's last word and
+    // the next line's first.  A space goes in first and c before it: the
+    // line keeps a space at its end, and no later wrap can glue c's word
+    // to the next line's.
+    if (!insertAtCursor(' '))
+        return;
+    setPosition(position() - 1);
+    const int spaceLine = currentLine();
+    const int spaceAt = position();
+    if (!insertAtCursor(c))
+        line(spaceLine).deleteAt(spaceAt);  // no room for c: the space goes again
+}
+
+void EditWindow::refuse(int bells)
+{
+    ring(bells);
+    wk_set_cursor(promptRow(), leftColumn + (width - FULL_LENGTH) / 2 + 4);
+    wk_disp_str(FULL_TEXT);
+    noticeShown = true;
 }
 
 void EditWindow::backspace()
@@ -230,6 +278,8 @@ void EditWindow::pageDown()
     }
 }
 
+// The menu line goes to a RIP caller as text as well: the carriage return
+// first ends any RIP command line the caller's terminal may be reading.
 void EditWindow::showMenu()
 {
     if (rip_active())
@@ -240,12 +290,18 @@ void EditWindow::showMenu()
 
 void EditWindow::editKey(int key)
 {
+    if (noticeShown) {
+        clearRow(promptRow());
+        noticeShown = false;
+    }
     const int current = currentLine();
     switch (key) {
     case KEY_ENTER:
-        if (current == LINE_COUNT) {
-            ring(1);
-        } else if (line(current).splitAt(position())) {
+        // A split that would push text off line 50 is refused like Enter
+        // on line 50 itself, so the caller learns the entry is full.
+        if (current == LINE_COUNT || !line(current).splitAt(position())) {
+            refuse(1);
+        } else {
             goToLine(current + 1);
             setPosition(1);
         }

@@ -70,6 +70,15 @@ private:
     void editKey(int key);
     void showMenu();
     void typeCharacter(char c);
+    // Typing c at the cursor starts a word right after a soft wrap.
+    bool startsWordAtWrap(char c) const;
+    // Inserts c and moves the cursor after it; refuses with bells when the
+    // text has no room (nothing is lost).
+    bool insertAtCursor(char c);
+    // The bells and the "entry is full" notice on the prompt row, which
+    // the next key clears.
+    void refuse(int bells);
+    bool noticeShown = false;
     void backspace();
     void pageDown();
     void moveRight();

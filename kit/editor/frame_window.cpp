@@ -32,21 +32,21 @@ constexpr int LAST_COLUMN = 80;
 void Cursor::place()
 {
     if (wk_wherey() != row || wk_wherex() != column)
-        wk_set_cursor(row, column);
+        text_gotoxy(row, column);
 }
 
 void Cursor::placeRow(int newRow)
 {
     row = newRow;
     if (wk_wherey() != row)
-        wk_set_cursor(row, column);
+        text_gotoxy(row, column);
 }
 
 void Cursor::placeColumn(int newColumn)
 {
     column = newColumn;
     if (wk_wherex() != column)
-        wk_set_cursor(row, column);
+        text_gotoxy(row, column);
 }
 
 void fatal_failure(const char *message)
@@ -90,10 +90,12 @@ FrameWin::~FrameWin()
 
 void FrameWin::clearRow(int row)
 {
-    if (rip_active())
+    // Only the row under the title bar and the prompt row lie outside the
+    // white interior that the RIP frame draws.
+    if (rip_active() && (row == topRow + 2 || row == topRow + height - 2))
         rip_clear_row(*this, row);
-    wk_set_cursor(row, leftColumn);
-    wk_clr_line();
+    text_gotoxy(row, leftColumn);
+    text_clreol();
 }
 
 void FrameWin::drawInterior()
@@ -107,17 +109,19 @@ void FrameWin::drawBorder(int row)
     std::string line(1, static_cast<char>(BORDER_LEFT));
     line.append(LAST_COLUMN - 1 - leftColumn, static_cast<char>(BORDER_LINE));
     line += static_cast<char>(BORDER_RIGHT);
-    wk_set_cursor(row, leftColumn);
-    wk_disp(line.data(), static_cast<int>(line.size()), 1);
+    text_gotoxy(row, leftColumn);
+    text_puts(line.c_str());
 }
 
 void FrameWin::drawTitle()
 {
     clearRow(topRow + 1);
+    if (rip_active())
+        rip_draw_title(*this);
     const int length = static_cast<int>(std::strlen(title));
     const int column = leftColumn + (LAST_COLUMN - leftColumn - length) / 2;
-    wk_set_cursor(topRow + 1, column < 1 ? 1 : column);
-    wk_disp_str(title);
+    text_gotoxy(topRow + 1, column < 1 ? 1 : column);
+    text_puts(title);
 }
 
 void FrameWin::drawFrame()

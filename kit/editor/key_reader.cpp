@@ -26,9 +26,9 @@ uint64_t QueueKeySource::nowMs()
     return plat::now_ms();
 }
 
-void QueueKeySource::idle()
+void QueueKeySource::waitForByte(uint32_t ms)
 {
-    wk_kernel();
+    wk_wait_for_key(static_cast<int>(ms));
 }
 
 namespace {
@@ -77,7 +77,7 @@ bool KeyReader::escapeFollowed(KeySource &source)
         const uint64_t now = source.nowMs();
         if (now < start || now - start >= ESCAPE_WAIT_MS)
             return false;
-        source.idle();
+        source.waitForByte(static_cast<uint32_t>(ESCAPE_WAIT_MS - (now - start)));
     }
 }
 

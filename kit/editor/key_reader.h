@@ -42,8 +42,8 @@ public:
     virtual int nextByte() = 0;
     virtual bool byteWaiting() = 0;
     virtual uint64_t nowMs() = 0;
-    // Runs while the reader waits after an Escape (the kit's kernel).
-    virtual void idle() = 0;
+    // Waits up to ms for a byte after an Escape (the kit's session wait).
+    virtual void waitForByte(uint32_t ms) = 0;
 };
 
 // The kit's input queue, clock and kernel.
@@ -52,7 +52,7 @@ public:
     int nextByte() override;
     bool byteWaiting() override;
     uint64_t nowMs() override;
-    void idle() override;
+    void waitForByte(uint32_t ms) override;
 };
 
 class KeyReader {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "editor/editor_rip.h"
 #include "editor/key_reader.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
@@ -58,6 +59,8 @@ ListWindow::~ListWindow()
 
 void ListWindow::drawInterior()
 {
+    if (rip_active())
+        rip_list_interior(*this, textRows);
     clearRow(topRow + 2);
     const int lastLine = textFile ? textFile->lastLine : 0;
     const int first = std::max(1, lastLine - textRows + 1);
@@ -69,9 +72,9 @@ void ListWindow::drawInterior()
         if (!textFile || !textFile->getLine(first + i, &text))
             continue;
         if (column != leftColumn)
-            wk_set_cursor(row, column);
+            text_gotoxy(row, column);
         // Through the colour scan, so colour names in the file take effect.
-        wk_printf("%s", text);
+        text_list_line(*this, indent, row, text);
     }
     lastShown = lastLine;
 }
@@ -94,8 +97,10 @@ void ListWindow::showPrompt(bool force)
     clearRow(promptRow());
     const int length = static_cast<int>(std::strlen(prompt));
     const int column = leftColumn - 1 + (80 - leftColumn - length) / 2;
-    wk_set_cursor(promptRow(), std::max(1, column));
-    wk_disp_str(prompt);
+    if (rip_active())
+        rip_list_prompt(*this, promptRow(), prompt);
+    text_gotoxy(promptRow(), std::max(1, column));
+    text_puts(prompt);
     last_prompt = prompt;
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,13 +14,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace plat {
 namespace {
 
 struct termios saved_settings;
 std::atomic<bool> raw_active{false};
+// Standard input and output carry the caller: the console is not there.
+std::atomic<bool> detached{false};
 bool restore_registered = false;
+
+// Every thread's terminal output goes through one lock, a whole write at a
+// time, so that two threads' messages never mix their characters.  The
+// last byte written tells whether the terminal stands at a line's start.
+std::mutex output_lock;
+bool line_open = false;
 
 void write_all(int fd, const char *bytes, size_t length)
 {
@@ -91,7 +101,13 @@ void console_wake_reader()
 
 bool console_is_terminal()
 {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    return !detached && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void console_detach()
+{
+    console_restore();
+    detached = true;
 }
 
 bool console_enter_raw()
@@ -125,26 +141,60 @@ void console_restore()
 
 void console_write(const char *bytes, size_t length)
 {
+    if (detached)
+        return;
+    std::lock_guard<std::mutex> hold(output_lock);
     write_all(STDOUT_FILENO, bytes, length);
+    if (length > 0)
+        line_open = bytes[length - 1] != '\n';
 }
 
 void console_write_message(const char *text, size_t length)
 {
-    if (!raw_active) {
-        write_all(STDOUT_FILENO, text, length);
+    if (detached) {
+        // Diagnostics never reach the caller; a host that collects the
+        // door's standard error in a file or pipe still gets them.
+        if (!isatty(STDERR_FILENO))
+            write_all(STDERR_FILENO, text, length);
         return;
     }
+    std::string out;
+    out.reserve(length + 8);
     // Raw output has no newline translation; keep diagnostics readable.
+    const bool translate = raw_active;
     for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            write_all(STDOUT_FILENO, "\r", 1);
-        write_all(STDOUT_FILENO, text + i, 1);
+        if (translate && text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
     }
+    console_write(out.data(), out.size());
+}
+
+void console_start_line()
+{
+    if (detached)
+        return;
+    std::lock_guard<std::mutex> hold(output_lock);
+    if (line_open)
+        write_all(STDOUT_FILENO, raw_active ? "\r\n" : "\n", raw_active ? 2 : 1);
+    line_open = false;
+}
+
+bool console_size(int *columns, int *rows)
+{
+    if (detached)
+        return false;  // the terminal is the caller's
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
 }
 
 void console_beep()
 {
-    if (isatty(STDOUT_FILENO))
+    if (!detached && isatty(STDOUT_FILENO))
         write_all(STDOUT_FILENO, "\a", 1);
 }
 

@@ -1,5 +1,6 @@
 /*
- * signals.h - hang-up and termination signals become an exit request.
+ * signals.h - hang-up and termination signals become an exit request; a
+ * change of the terminal's size becomes a redraw.
  *
  * A signal handler may do almost nothing safely, so it writes the signal's
  * number into a pipe and a watcher thread calls the handler installed here
@@ -15,6 +16,11 @@ using SignalHandler = void (*)(int signal_number);
 
 // Routes SIGHUP and SIGTERM to on_signal; later calls only replace it.
 void signals_install(SignalHandler on_signal);
+
+using ResizeHandler = void (*)();
+// Routes SIGWINCH (the terminal's size changed) to on_resize, on the same
+// watcher thread; later calls only replace it.
+void signals_on_resize(ResizeHandler on_resize);
 
 }  // namespace plat
 

@@ -106,6 +106,11 @@ const char *cp437_utf8(uint8_t byte)
     return utf8_table().text[byte];
 }
 
+uint16_t cp437_code_point(uint8_t byte)
+{
+    return cp437_points[byte];
+}
+
 void TerminalVideo::clear(std::string &out)
 {
     out += "\x1b[0m\x1b[2J\x1b[H";

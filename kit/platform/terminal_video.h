@@ -25,6 +25,9 @@ bool locale_is_utf8();
 // The UTF-8 form of a code page 437 byte; 0x00 is a blank, 0x01-0x1F and
 // 0x7F are their graphic forms (smileys, arrows, the house).
 const char *cp437_utf8(uint8_t byte);
+// The Unicode code point a code page 437 byte shows (the graphic forms of
+// 0x01-0x1F and 0x7F included).
+uint16_t cp437_code_point(uint8_t byte);
 
 class TerminalVideo {
 public:

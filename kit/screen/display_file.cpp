@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/kit_state.h"
+#include "core/session_wait.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
@@ -391,7 +392,7 @@ bool answer_seen(const char *expected)
         const uint64_t now = plat::now_ms();
         if (now < start || now - start >= PROBE_WATCH_MS)
             return false;
-        plat::sleep_ms(1);
+        wait_for_session_event(static_cast<uint32_t>(PROBE_WATCH_MS - (now - start)));
     }
 }
 

@@ -210,18 +210,20 @@ void Emulator::ansi_final(unsigned char c)
     if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
         ansi_store_param();
     const int x = screen_.wherex(), y = screen_.wherey();
+    // A count of 0 moves one cell, as callers' terminals do.
+    const int count = std::max(ansi_arg(0, 1), 1);
     switch (c) {
     case 'A':  // cursor up
-        move_to(x, std::max(y - ansi_arg(0, 1), 1));
+        move_to(x, std::max(y - count, 1));
         break;
     case 'B':  // cursor down
-        move_to(x, std::min(y + ansi_arg(0, 1), static_cast<int>(EMU_SCREEN_ROWS)));
+        move_to(x, std::min(y + count, static_cast<int>(EMU_SCREEN_ROWS)));
         break;
     case 'C':  // cursor forward
-        move_to(std::min(x + ansi_arg(0, 1), static_cast<int>(EMU_SCREEN_COLUMNS)), y);
+        move_to(std::min(x + count, static_cast<int>(EMU_SCREEN_COLUMNS)), y);
         break;
     case 'D':  // cursor back
-        move_to(std::max(x - ansi_arg(0, 1), 1), y);
+        move_to(std::max(x - count, 1), y);
         break;
     case 'H':  // cursor position
     case 'f':  // horizontal and vertical position

@@ -20,6 +20,7 @@
 #include "jambkit/screen.h"
 #include "platform/console.h"
 #include "platform/sync.h"
+#include "sysop/console_server.h"
 
 namespace wk {
 namespace {
@@ -141,6 +142,7 @@ void put_byte(uint8_t ch, RowSpan &span)
     switch (ch) {
     case 7:  // bell
         plat::console_beep();
+        console_server_beep();
         return;
     case 8:  // backspace, never past column 0
         if (cursor_x > 0)
@@ -300,10 +302,16 @@ bool screen_take_cursor_moved()
     return cursor_moved.exchange(false);
 }
 
-void screen_cursor(int *column, int *row, bool *visible)
+// The video thread reads the cursor while the program's thread moves it,
+// without a lock, as it reads the image: a read in the middle of a change
+// is put right by the next refresh.  The result is always on the screen.
+__attribute__((no_sanitize("thread"))) void screen_cursor(int *column, int *row, bool *visible)
 {
-    *column = window.left + std::min(cursor_x, window.width() - 1);
-    *row = window.top + std::min(cursor_y, window.height() - 1);
+    const volatile Window &w = window;
+    const int x = *static_cast<const volatile int *>(&cursor_x);
+    const int y = *static_cast<const volatile int *>(&cursor_y);
+    *column = std::min(std::max(w.left + std::min(x, w.right - w.left), 0), SCREEN_COLUMNS - 1);
+    *row = std::min(std::max(w.top + std::min(y, w.bottom - w.top), 0), SCREEN_ROWS - 1);
     *visible = cursor_visible;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "comm/hotkey_menu.h"
 #include "core/kit_state.h"
+#include "core/session_wait.h"
 #include "core/subsystems.h"
 #include "screen/windows.h"
 
@@ -93,20 +94,11 @@ bool take_key(unsigned char *key)
     return true;
 }
 
-// The next key within ms milliseconds of the kit's clock.  Gives up the
-// time slice and runs the kernel (through wk_get_key) while it waits.
+// The next key within ms milliseconds of the kit's clock, acting on sysop
+// keys and the session's end meanwhile.
 bool key_within(uint32_t ms, unsigned char *key)
 {
-    const uint64_t start = plat::now_ms();
-    for (;;) {
-        if (take_key(key))
-            return true;
-        const uint64_t now = plat::now_ms();
-        if (now < start || now - start >= ms)
-            return false;
-        wk_kernel();
-        plat::sleep_ms(1);
-    }
+    return take_key(key) || (wait_for_session_event(ms) && take_key(key));
 }
 
 void draw_item(const Menu &menu, int index, bool highlighted)
@@ -280,15 +272,6 @@ int draw_menu(Menu &menu, const char *title)
     return result;
 }
 
-// Sleeps until a key arrives, or a second at most, so that the kernel (run
-// by the key reads above) still sees warnings and exit requests in time.
-// Polling every 55 ms instead would wake an idle door 18 times a second.
-void wait_for_a_key()
-{
-    constexpr uint32_t IDLE_CHECK_MS = 1000;
-    events().input_available.wait(IDLE_CHECK_MS);
-}
-
 int selection_loop(Menu &menu)
 {
     for (;;) {
@@ -301,7 +284,9 @@ int selection_loop(Menu &menu)
         }
         if (result != NO_RESULT)
             return result;
-        wait_for_a_key();
+        // Sysop keys, signals and time limits act while the menu waits.
+        if (!wait_for_session_event(plat::WAIT_FOREVER) && !initialised())
+            return ERROR;
     }
 }
 

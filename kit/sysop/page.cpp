@@ -8,6 +8,7 @@
  */
 #include <cstring>
 
+#include "core/session_wait.h"
 #include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
@@ -16,13 +17,16 @@
 #include "jambkit/sysop.h"
 #include "platform/clock.h"
 #include "sysop/chat_state.h"
+#include "sysop/console_server.h"
 #include "sysop/status_line.h"
 
 namespace wk {
 namespace {
 
 constexpr int REASON_LENGTH = 77;
-constexpr uint64_t RING_GAP_MS = 18;
+// One ring a second, so that page_duration counts seconds (the design's
+// 18 ticks were one second of a PC's 18.2 Hz timer).
+constexpr uint64_t RING_GAP_MS = 1000;
 constexpr unsigned char LINE_CHARACTER = 0xC4;
 
 void wait_for_enter()
@@ -40,17 +44,12 @@ void draw_reason_frame()
     wk_disp_str(frame.c_str());
 }
 
-// Waits until more than the gap has passed on the kit clock, running the
-// kernel meanwhile (where a chat may start); a clock that goes back ends it.
+// Waits until more than the gap has passed on the kit clock, acting on
+// sysop keys meanwhile (the chat key starts a chat from inside the wait);
+// keys the caller types stay queued.
 void wait_between_rings()
 {
-    const uint64_t start = plat::now_ms();
-    for (;;) {
-        wk_kernel();
-        const uint64_t now = plat::now_ms();
-        if (now < start || now - start > RING_GAP_MS)
-            return;
-    }
+    sleep_serving_session(static_cast<uint32_t>(RING_GAP_MS + 1));
 }
 
 // True when the sysop answered with a chat during the rings.
@@ -74,6 +73,7 @@ void page_the_sysop()
     c.user_wants_chat = 1;
     status_request_refresh();
     log_chat_event(LOG_EVENT_PAGE);
+    console_server_page(c.user_name, c.page_reason);
     wk_set_attrib(c.colour_chat_sysop);
     wk_disp_str(c.txt_paging);
     if (c.page_statusline != -1 && c.statusline_current != STATUS_PAGE_NONE)

@@ -160,7 +160,7 @@ bool sysop_available_now()
         return c.paging_start <= t && t < c.paging_end;
     if (c.paging_end < c.paging_start)
         return t >= c.paging_start || t < c.paging_end;
-    return false;  // equal start and end: no paging hours today
+    return true;  // equal start and end: no limit, the sysop pages all day
 }
 
 void draw_paging_state(int column, int row)

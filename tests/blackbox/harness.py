@@ -50,15 +50,17 @@ class Door:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start(self, args=(), cwd=None, program=None):
-        """Starts the door as ./<program> from the game directory."""
+    def start(self, args=(), cwd=None, program=None, env=None):
+        """Starts the door as ./<program> from the game directory; env adds
+        variables to the door's small environment."""
         self.close_process()
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
         self.status = None
+        self.modes_at_end = None
         program = program or "./" + os.path.basename(self.program)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-               "LANG": "C.UTF-8", "HOME": self.dir}
+        env = dict({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
+                    "LANG": "C.UTF-8", "HOME": self.dir}, **(env or {}))
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)
@@ -85,6 +87,7 @@ class Door:
             self.stream.feed(data)
         else:
             self._reap(block=True)
+            self.modes_at_end = self.terminal_modes()
             os.close(self.fd)
             self.fd = None
 
@@ -123,11 +126,29 @@ class Door:
                 return text in self.screen_text()
             self._pump(min(left, 0.1))
 
+    def until(self, predicate, timeout=3.0):
+        """True when predicate(door) holds within `timeout` seconds."""
+        give_up = time.monotonic() + timeout
+        while not predicate(self):
+            if time.monotonic() >= give_up:
+                return predicate(self)
+            self.settle(0.1)
+        return True
+
     def settle(self, seconds=0.3):
         """Lets the door draw for a moment."""
         give_up = time.monotonic() + seconds
         while time.monotonic() < give_up and self.fd is not None:
             self._pump(give_up - time.monotonic())
+
+    def terminal_modes(self):
+        """The terminal's input, output and local modes, as the door left
+        them (the pseudo-terminal's two ends share one set of modes)."""
+        try:
+            iflag, oflag, _, lflag = termios.tcgetattr(self.fd)[:4]
+            return iflag, oflag, lflag
+        except (OSError, termios.error, TypeError):
+            return None
 
     def screen_text(self):
         return "\n".join(self.screen.display)
@@ -209,6 +230,12 @@ def arguments():
     if len(sys.argv) != 3:
         sys.exit("usage: %s <quilmoot binary> <source dir>" % sys.argv[0])
     return sys.argv[1], sys.argv[2]
+
+
+def hello_door(binary, source):
+    """A Door for the example hello-door, built next to the quilmoot binary."""
+    return Door(os.path.join(os.path.dirname(os.path.abspath(binary)), "hello-door"), source,
+                program_name="hello-door")
 
 
 def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):

@@ -7,7 +7,8 @@ import re
 from harness import Checks, arguments
 
 HELP_FILES = ("NOHELP.HLP", "EDITHELP.HLP", "READER.HLP", "MAINMENU.HLP",
-              "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP")
+              "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP",
+              "STORYNAM.HLP", "ANONYMUS.HLP")
 # Widest line of each text: the window's text starts at column 10 for the
 # rules and help (column 5, indent 5) and at column 4 for the guide.
 WINDOW_TEXTS = dict([(name, 70) for name in HELP_FILES + ("BBSRULE.TXT",)],

@@ -6,9 +6,8 @@ and Alt-H to end the session with a hang-up (exit status 2).  Runs under
 the example hello-door (looked for next to the quilmoot binary) and under
 quilmoot itself.
 Run as: test_statusline.py <quilmoot binary> <source dir>."""
-import os
 
-from harness import Checks, Door, arguments
+from harness import Checks, Door, arguments, hello_door
 
 F9 = "\x1b[20~"
 F10 = "\x1b[21~"
@@ -17,11 +16,7 @@ ALT_H = "\x1bh"
 
 def row_becomes(door, n, predicate, timeout=3.0):
     """Waits until screen row n (1-based) satisfies predicate."""
-    for _ in range(int(timeout / 0.1)):
-        if predicate(door.screen.display[n - 1]):
-            return True
-        door.settle(0.1)
-    return predicate(door.screen.display[n - 1])
+    return door.until(lambda d: predicate(d.screen.display[n - 1]), timeout)
 
 
 def check_status_line(checks, door, name, door_text, still_shown):
@@ -50,8 +45,7 @@ def check_status_line(checks, door, name, door_text, still_shown):
 binary, source = arguments()
 checks = Checks("status line")
 
-hello = Door(os.path.join(os.path.dirname(os.path.abspath(binary)), "hello-door"), source,
-             program_name="hello-door")
+hello = hello_door(binary, source)
 try:
     hello.start(["-local"])
     checks.see(hello, "Press any key")

@@ -81,7 +81,7 @@ TEST_F(EditorInstanceTest, ListWindowSlotsAreSeparate)
     std::remove(path);
 }
 
-TEST_F(EditorInstanceTest, RipCallersGetTheTextWindowsMeanwhile)
+TEST_F(EditorInstanceTest, RipCallersGetACarriageReturnBeforeTheMenuLine)
 {
     wk_control.user_rip = 1;
     std::string saved;

@@ -1,6 +1,7 @@
 /*
  * menu_test.cpp - the main menu's items and what its choices lead to.
  */
+#include "config.h"
 #include "door_session.h"
 
 namespace {
@@ -23,11 +24,23 @@ class MainMenu : public DoorSession {};
 TEST_F(MainMenu, ReadingAndAddingWithoutStories)
 {
     type("R");
-    type("A");
     type("Q");
     main_menu();
     EXPECT_NE(doortest::screen_row(16).find("No entries yet!  Please create one!"), std::string::npos);
-    EXPECT_NE(doortest::screen_row(17).find("No entries yet!  Please create one!"), std::string::npos);
+}
+
+TEST_F(MainMenu, TheNextActionClearsOldMessages)
+{
+    door_config.cfg_startstories = false;
+    type("N");  // two rows of refusal
+    type("A");  // a message of its own, alone in the window
+    type("Q");
+    main_menu();
+    door_config.cfg_startstories = true;
+    EXPECT_TRUE(caller.shows("start stories."));
+    EXPECT_NE(doortest::screen_row(16).find("No entries yet!  Please create one!"), std::string::npos);
+    EXPECT_EQ(doortest::screen_row(17).find_first_not_of(' ', 2), std::string::npos)
+        << doortest::screen_row(17);
 }
 
 TEST_F(MainMenu, ReadingMarksTheStorySeen)

@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,6 +68,48 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"LOCAL", false, false, 0, true},
                     SwitchCase{"-Local", false, false, 0, false},
                     SwitchCase{"Local", false, false, 0, false}));
+
+TEST(CommandLine, HostSwitchesInAnyLetterCase)
+{
+    const CommandLine none = parse({"/bbs/node1"});
+    EXPECT_FALSE(none.stdio || none.raw_socket || none.utf8 || none.help);
+    EXPECT_EQ(none.handle, -1);
+    const CommandLine all = parse({"-stdio", "-Raw", "-utf8", "-h:12", "/bbs/node1"});
+    EXPECT_TRUE(all.stdio && all.raw_socket && all.utf8);
+    EXPECT_EQ(all.handle, 12);
+    EXPECT_EQ(all.drop_dir, "/bbs/node1") << "the directory is still the directory";
+    EXPECT_EQ(parse({"-H:0"}).handle, 0);
+    EXPECT_EQ(parse({"-H:x"}).handle, -1) << "no number, no handle";
+    EXPECT_FALSE(parse({"/STDIO"}).stdio) << "a slash begins a path";
+    EXPECT_TRUE(parse({"-?"}).help);
+    EXPECT_TRUE(parse({"-help"}).help);
+}
+
+// The door's help names every exit code it can end with, and so does the
+// guide; neither is a drop-file directory.
+TEST(CommandLine, HelpAndTheGuideListEveryExitCode)
+{
+    for (const char *form : {"-?", "/?", "-h", "--help"}) {
+        const CommandLine line = parse({form});
+        EXPECT_TRUE(line.help) << form;
+        EXPECT_EQ(line.drop_dir, "") << form;
+    }
+    EXPECT_FALSE(parse({"-EDIT"}).help);
+    for (const char *form : {"-V", "--version"})
+        EXPECT_TRUE(parse({form}).version) << form;
+
+    const kittest::RunResult run =
+        kittest::run_program(std::string(TEST_BINARY_DIR) + "/quilmoot", "-?");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, usage_text());
+    std::ifstream in(std::string(SOURCE_DIR) + "/demo/QUILMOOT.DOC", std::ios::binary);
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char *code : {"10", "5", "3", "2", "1", "0", "255"}) {
+        const std::regex listed(std::string("\n *") + code + "  +[a-z]");
+        EXPECT_TRUE(std::regex_search(run.output, listed)) << "-? lacks " << code;
+        EXPECT_TRUE(std::regex_search(guide, listed)) << "QUILMOOT.DOC lacks " << code;
+    }
+}
 
 TEST(CommandLine, NodeNumberFromTheFirstDigitOn)
 {
@@ -154,24 +198,56 @@ TEST(CommandLine, GameDirOfAtMostOneHundredCharacters)
     EXPECT_EQ(find_game_dir("quilmoot", too_long).status, GameDirStatus::too_long);
 }
 
-TEST(LocalLogin, NameIsCapitalisedByWord)
+struct NameTyping {
+    const char *keys;
+    const char *name;  // what the field holds after them
+};
+
+class LocalName : public ::testing::TestWithParam<NameTyping> {};
+
+TEST_P(LocalName, TakesLettersBlanksApostrophesAndHyphens)
 {
     char name[LOCAL_NAME_MAX + 1] = "";
-    for (char key : std::string("jOHN smith"))
-        EXPECT_EQ(name_field_key(name, key), NameKey::taken);
-    EXPECT_STREQ(name, "John Smith");
+    for (const char *key = GetParam().keys; *key; ++key)
+        name_field_key(name, static_cast<unsigned char>(*key));
+    EXPECT_STREQ(name, GetParam().name);
     EXPECT_EQ(name_field_key(name, '\r'), NameKey::done);
 }
 
-TEST(LocalLogin, OnlyLettersAndBlanksUpToThirtyFive)
+INSTANTIATE_TEST_SUITE_P(
+    LocalLogin, LocalName,
+    ::testing::Values(NameTyping{"jOHN smith", "John Smith"},
+                      NameTyping{"o'brien", "O'Brien"},
+                      NameTyping{"smith-jones", "Smith-Jones"},
+                      NameTyping{"12!._", ""},            // digits and other marks are not
+                      NameTyping{"ann 2nd", "Ann Nd"},    // names
+                      NameTyping{"   ", "   "}));         // blanks are typed; the login trims
+
+TEST(LocalLogin, OnlyThirtyFiveCharacters)
 {
     char name[LOCAL_NAME_MAX + 1] = "";
-    for (int key : {int('1'), int('.'), 27, 0xE9, int('_')})
+    for (int key : {27, 0xE9})
         EXPECT_EQ(name_field_key(name, key), NameKey::ignored);
     for (int i = 0; i < 40; ++i)
         name_field_key(name, 'a');
     EXPECT_EQ(std::string(name), "A" + std::string(34, 'a'));
     EXPECT_EQ(name_field_key(name, 'b'), NameKey::ignored);
+}
+
+TEST(LocalLogin, ANameNeedsALetterAndIsTrimmed)
+{
+    const struct {
+        const char *typed;
+        bool usable;
+        const char *kept;
+    } cases[] = {{"   ", false, ""},      {" - ' ", false, "- '"},
+                 {"  Ann Smith ", true, "Ann Smith"}, {"O'Brien", true, "O'Brien"}};
+    for (const auto &c : cases) {
+        char name[LOCAL_NAME_MAX + 1];
+        copy_text(name, sizeof name, c.typed);
+        EXPECT_EQ(local_name_usable(name), c.usable) << c.typed;
+        EXPECT_STREQ(name, c.kept) << c.typed;
+    }
 }
 
 TEST(LocalLogin, BackspaceRemovesTheLastCharacter)

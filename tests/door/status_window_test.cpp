@@ -94,8 +94,9 @@ TEST_F(StatusWindow, ChatKeepsTheScreenAndASecondStartChangesNothing)
 TEST(HelpFiles, OneFilePerTopic)
 {
     const char *expected[] = {"NOHELP.HLP", "EDITHELP.HLP", "READER.HLP", "MAINMENU.HLP",
-                              "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP"};
-    for (int topic = 0; topic < 8; ++topic)
+                              "CHOOSER.HLP", "SYSOP.HLP", "CHOOSEPW.HLP", "GUESSPW.HLP",
+                              "STORYNAM.HLP", "ANONYMUS.HLP"};
+    for (int topic = 0; topic < 10; ++topic)
         EXPECT_STREQ(help_file(topic), expected[topic]);
     EXPECT_STREQ(help_file(42), "NOHELP.HLP");
 }

@@ -60,6 +60,22 @@ TEST_F(SysopMenu, ExportHasNoCodesAndAsksBeforeOverwriting)
     EXPECT_FALSE(game.exists("STY1.L1"));
 }
 
+TEST_F(SysopMenu, UnreadableStoryLeavesTheExportFileAlone)
+{
+    make_story(1, "The Cave");
+    make_story(2, "The Hill");
+    std::filesystem::remove(game.path("STY1.DAT"));
+    game.write("kept.txt", "keep me");
+    for (const std::string name : {"new.txt", "kept.txt"}) {
+        type("A" + game.path(name) + "\rY");  // if asked: the file, overwrite
+        export_story();
+        EXPECT_TRUE(caller.shows("Can't open story file!"));
+    }
+    EXPECT_FALSE(game.exists("new.txt"));
+    EXPECT_EQ(game.read("kept.txt"), "keep me");
+    EXPECT_FALSE(game.exists("STY1.L1"));
+}
+
 TEST_F(SysopMenu, RenameRefusesAnExistingTitleInOtherCase)
 {
     make_story(1, "The Cave");
@@ -69,6 +85,7 @@ TEST_F(SysopMenu, RenameRefusesAnExistingTitleInOtherCase)
     rename_story();
     EXPECT_TRUE(caller.shows("Sorry, we already have a story called \"THE CAVE\"!"));
     EXPECT_STREQ(stored(1).name, "Deep Cave");
+    EXPECT_TRUE(caller.shows("The story is now called \"Deep Cave\"."));
     EXPECT_FALSE(game.exists("STY1.L1"));
 }
 
@@ -80,9 +97,11 @@ TEST_F(SysopMenu, DeleteFreesTheNumberAndOnlyYesDeletes)
     delete_story();
     EXPECT_EQ(stored(1).in_use, 1);
 
+    EXPECT_FALSE(caller.shows("is deleted."));
     type("AY");
     delete_story();
     EXPECT_EQ(stored(1).in_use, 0);
+    EXPECT_TRUE(caller.shows("The story \"The Cave\" is deleted."));
     EXPECT_FALSE(game.exists("STY1.DAT"));
     EXPECT_TRUE(game.exists("STY2.DAT"));
     EXPECT_EQ(story_index.count, 1);

@@ -179,6 +179,21 @@ TEST_F(Writing, TitlesAreUniqueWithoutRegardToCase)
     EXPECT_EQ(stored(2).in_use, 0);
 }
 
+TEST_F(Writing, TitlesAreTrimmedAndBlanksAloneAskedAgain)
+{
+    make_story(1, "The Cave");
+    type("     \r");          // blanks alone: asked again
+    type("  The Cave  \r");   // the trimmed title is taken
+    type("   The Hill \r");
+    type("N");                // no password
+    type("N");                // not anonymous
+    type("Up the hill\r");
+    with_editor_ending('S', start_story);
+    EXPECT_TRUE(caller.shows("A story needs a name: blanks alone will not do!"));
+    EXPECT_TRUE(caller.shows("Sorry, we already have a story called \"The Cave\"!"));
+    EXPECT_STREQ(stored(2).name, "The Hill");
+}
+
 TEST_F(Writing, StartingStoriesCanBeSwitchedOff)
 {
     door_config.cfg_startstories = false;
@@ -186,7 +201,17 @@ TEST_F(Writing, StartingStoriesCanBeSwitchedOff)
     EXPECT_NE(doortest::screen_row(16).find("Sorry, but the game's current configuration does not allow users to"),
               std::string::npos);
     EXPECT_NE(doortest::screen_row(17).find("start stories."), std::string::npos);
+    EXPECT_EQ(stored(1).in_use, 0);
+
+    // The sysop (-EDIT) may still start one.
+    sysop_mode = true;
+    type("The Cave\rN");  // title, no password
+    type("N");            // not anonymous
+    type("Into the dark\r");
+    with_editor_ending('S', start_story);
+    sysop_mode = false;
     door_config.cfg_startstories = true;
+    EXPECT_STREQ(stored(1).name, "The Cave");
 }
 
 TEST_F(Writing, PasswordsAreCheckedWithThreeTries)

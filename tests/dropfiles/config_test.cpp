@@ -95,6 +95,21 @@ TEST_F(Config, MainKeywordsTakeTheirValues)
     EXPECT_STREQ(name, "Wildcat");
 }
 
+TEST_F(Config, HostKeywordsNameTheCallersLineAndStillReachTheHook)
+{
+    hooked.clear();
+    wk_control.config_line_hook = record_line;
+    parse("standardio\nSocketHandle 9\nRAWSOCKET\nUtf8\n");
+    const wk_control_t &c = wk_control;
+    EXPECT_EQ(c.line_stdio, 1);
+    EXPECT_EQ(c.line_handle_given, 1);
+    EXPECT_EQ(c.line_handle, 9);
+    EXPECT_EQ(c.line_raw, 1);
+    EXPECT_EQ(c.line_utf8, 1);
+    EXPECT_EQ(hooked.size(), 4u) << "a door sees the keywords too";
+    wk_control.config_line_hook = nullptr;
+}
+
 TEST_F(Config, APathTooLongForItsFieldIsNotCutShort)
 {
     parse("LogFileName " + std::string(100, 'x') + "\nBBSDir " + std::string(90, 'y') + "\n");

@@ -89,6 +89,96 @@ INSTANTIATE_TEST_SUITE_P(
                  "ab\n\rZcd\n\r"}),
     [](const ::testing::TestParamInfo<EditCase> &info) { return info.param.name; });
 
+// The words of a text, whatever spaces and line ends lie between them.
+std::vector<std::string> words_of(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::string current;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n' || c == '\r') {
+            if (!current.empty())
+                words.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return words;
+}
+
+// Sixteen words that wrap once: line 1 ends "twelve " (63 characters, a
+// soft end), line 2 holds "thirteen fourteen fifteen sixteen".
+const std::string SIXTEEN = "one two three four five six seven eight nine ten eleven twelve "
+                            "thirteen fourteen fifteen sixteen";
+
+struct WrapCase {
+    const char *name;
+    std::string moves;     // typed after SIXTEEN, before the insertion
+    std::string inserted;
+    std::string expected;  // the words the saved text must hold
+};
+void PrintTo(const WrapCase &c, std::ostream *os) { *os << c.name; }
+
+class WrapInsertions : public EditorTest, public ::testing::WithParamInterface<WrapCase> {};
+
+// Whatever is inserted where, a wrap moves whole words: the saved text
+// holds exactly the words typed, in order.
+TEST_P(WrapInsertions, KeepTheWordsTyped)
+{
+    const WrapCase &c = GetParam();
+    const std::string saved = edit(then_save({keys(SIXTEEN + c.moves + c.inserted)}));
+    EXPECT_EQ(words_of(saved), words_of(c.expected)) << saved;
+}
+
+const std::string RIGHT8 = repeat(RIGHT, 8);
+
+INSTANTIATE_TEST_SUITE_P(
+    TextModel, WrapInsertions,
+    ::testing::Values(
+        // The caller's report: the space typed after "twelve" was lost and
+        // "more" glued to "thirteen".
+        WrapCase{"StartAndEndOfLineOne", UP + HOME + "XXXX" + END, " more",
+                 "XXXXone two three four five six seven eight nine ten eleven twelve more "
+                 "thirteen fourteen fifteen sixteen"},
+        WrapCase{"EndOfLineOneWithoutASpace", UP + END, "more",
+                 "one two three four five six seven eight nine ten eleven twelve more "
+                 "thirteen fourteen fifteen sixteen"},
+        WrapCase{"EndOfLineOneWrapsTwice", UP + END,
+                 "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi "
+                 "omicron pi rho sigma tau upsilon phi chi psi omega",
+                 "one two three four five six seven eight nine ten eleven twelve alpha beta "
+                 "gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+                 "sigma tau upsilon phi chi psi omega thirteen fourteen fifteen sixteen"},
+        WrapCase{"StartOfLineOne", UP + HOME, "zero and naught ",
+                 "zero and naught one two three four five six seven eight nine ten eleven "
+                 "twelve thirteen fourteen fifteen sixteen"},
+        WrapCase{"MiddleOfLineOne", UP + HOME + RIGHT8, "inserted words here ",
+                 "one two inserted words here three four five six seven eight nine ten eleven "
+                 "twelve thirteen fourteen fifteen sixteen"},
+        WrapCase{"StartOfLineTwo", HOME, "new ",
+                 "one two three four five six seven eight nine ten eleven twelve new thirteen "
+                 "fourteen fifteen sixteen"},
+        WrapCase{"MiddleOfLineTwo", HOME + repeat(RIGHT, 9), "mid ",
+                 "one two three four five six seven eight nine ten eleven twelve thirteen mid "
+                 "fourteen fifteen sixteen"},
+        WrapCase{"EndOfLineTwo", "", " seventeen eighteen",
+                 SIXTEEN + " seventeen eighteen"}),
+    [](const ::testing::TestParamInfo<WrapCase> &info) { return info.param.name; });
+
+TEST_F(EditorTest, TypingAtTheEndOfACutWordContinuesIt)
+{
+    EXPECT_EQ(edit(then_save({keys(word(75) + UP + END + "z")})),
+              word(69) + "z\n\r" + word(75).substr(69) + "\n\r");
+}
+
+TEST_F(EditorTest, TextPastLineFiftyIsRefusedWithABellForEachKey)
+{
+    const std::string saved = edit(then_save({keys(repeat("\r", 49) + word(75) + "\r\r")}));
+    EXPECT_EQ(saved, repeat("\n\r", 49) + word(70) + "\n\r");
+    EXPECT_EQ(countSent("\a"), 7u);  // five letters and two Enters found no room
+    EXPECT_NE(sentSoFar().find(kittest::EDITOR_FULL), std::string::npos);
+}
+
 TEST_F(EditorTest, AbortReturnsZeroAndAnEmptyText)
 {
     EXPECT_EQ(edit({keys("text"), lone_escape(), keys("A")}), "<aborted>");

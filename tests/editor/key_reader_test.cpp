@@ -31,7 +31,7 @@ public:
     }
     bool byteWaiting() override { return next < arrivals.size() && arrivals[next].atMs <= now; }
     uint64_t nowMs() override { return now; }
-    void idle() override { now += static_cast<uint64_t>(stepMs); }
+    void waitForByte(uint32_t) override { now += static_cast<uint64_t>(stepMs); }
 
     std::vector<Arrival> arrivals;
     size_t next = 0;

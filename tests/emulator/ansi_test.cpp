@@ -28,6 +28,10 @@ const CursorCase CURSOR_CASES[] = {
     {"\033[10;10H\033[5C", 15, 10},          // forward
     {"\033[10;70H\033[255C", 80, 10},        // forward stops at column 80
     {"\033[10;10H\033[255D", 1, 10},         // back stops at column 1
+    {"\033[10;10H\033[0A", 10, 9},           // a count of 0 moves one cell,
+    {"\033[10;10H\033[0B", 10, 11},          // as callers' terminals do
+    {"\033[10;10H\033[0C", 11, 10},
+    {"\033[10;10H\033[0D", 9, 10},
     {"\033[3;4H\033[s\033[20;20H\033[u", 4, 3},  // save and restore
     {"\033[9;9H\033[u", 1, 1},               // nothing saved yet: 1, 1
     {"\033[5;5H\033[?9h", 1, 1},             // "?9" set mode homes the cursor

@@ -73,6 +73,37 @@ TEST_F(Video, ColoursChangeOnlyBetweenCellsOfDifferentAttribute)
     EXPECT_NE(frame.find("\033[0;1;5;33;44mab\033[0;37;40mc"), std::string::npos);
 }
 
+// A redraw (size change, Ctrl-L) clears the terminal and draws every row
+// and the cursor when the image fits; a terminal smaller than 80 x 25 gets
+// a notice of one line, narrower than the terminal, and no rows.
+TEST_F(Video, RedrawDrawsAllOrANoticeByTheTerminalsSize)
+{
+    const std::string all = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25";
+    const struct {
+        int columns, rows;
+        bool fits;
+    } cases[] = {{80, 25, true}, {132, 50, true}, {79, 25, false}, {80, 24, false}, {30, 10, false}};
+    for (const auto &c : cases) {
+        phys_gotoxy(7, 9);
+        phys_cputs("kept");
+        const std::string out = wk::video_redraw(video, c.columns, c.rows);
+        EXPECT_EQ(wk::video_fits(c.columns, c.rows), c.fits);
+        EXPECT_EQ(out.find("\033[2J"), out.find("\033[0m") + 4) << c.columns;  // cleared first
+        if (c.fits) {
+            EXPECT_EQ(drawn_rows(out), all) << c.columns;
+            EXPECT_NE(out.find("kept"), std::string::npos);
+            EXPECT_EQ(out.substr(out.size() - 7), "\033[9;11H");
+        } else {
+            EXPECT_EQ(drawn_rows(out), "") << c.columns;
+            const std::string notice = out.substr(out.find("\033[H") + 3);
+            EXPECT_EQ(notice.find('\n'), std::string::npos);
+            EXPECT_LT(notice.size(), static_cast<size_t>(c.columns));
+            EXPECT_EQ(notice.find("The console is"), 0u) << notice;
+            EXPECT_EQ(wk::video_frame(video), "");  // the changes were dropped with it
+        }
+    }
+}
+
 TEST(TerminalVideo, CodePage437AsUtf8)
 {
     struct Case {

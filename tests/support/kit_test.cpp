@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/kernel.h"
@@ -19,6 +20,9 @@ namespace kittest {
 void start_local_session()
 {
     plat::test_clock_enable(true);
+    // Sessions of the tests are headless; they serve no console unless a
+    // test asks for one (JAMBKIT_CONSOLE=on before this).
+    setenv("JAMBKIT_CONSOLE", "off", 0);
     wk_control.force_local = 1;
     wk_init();
     wk_control.no_exit = 1;
@@ -77,6 +81,22 @@ std::vector<std::string> files_in(const std::string &dir)
         closedir(d);
     }
     return names;
+}
+
+ClockTicker::ClockTicker(uint32_t step_ms)
+    : thread_([this, step_ms] {
+          while (running_) {
+              plat::test_clock_advance(step_ms);
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+      })
+{
+}
+
+ClockTicker::~ClockTicker()
+{
+    running_ = false;
+    thread_.join();
 }
 
 }  // namespace kittest

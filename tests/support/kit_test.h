@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kittest {
@@ -18,6 +20,20 @@ void start_local_session();
 // Moves the test clock on by whole seconds, letting the kernel thread make
 // every check that falls due on the way.
 void advance_seconds(int seconds);
+// Moves the test clock on by step_ms every real millisecond while it lives,
+// for code that sleeps on the kit clock until a time passes.
+class ClockTicker {
+public:
+    explicit ClockTicker(uint32_t step_ms);
+    ~ClockTicker();
+    ClockTicker(const ClockTicker &) = delete;
+    ClockTicker &operator=(const ClockTicker &) = delete;
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
 // Waits (in real time, at most two seconds) until cond() holds.
 bool eventually(bool (*cond)());
 

@@ -49,6 +49,8 @@ inline Step keys_until_sent(const std::string &bytes, const std::string &text)
 
 // The full-screen editor's menu line, shown after a plain Escape.
 constexpr char EDITOR_MENU[] = "(C)ontinue, (A)bort, (S)ave, (R)edraw";
+// The editor's notice when a key finds no room.
+constexpr char EDITOR_FULL[] = "The entry is full: no room for more text.";
 
 class Typist {
 public:

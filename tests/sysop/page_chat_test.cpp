@@ -1,7 +1,7 @@
 /*
  * Paging the sysop and the sysop chat, seen on the caller's stream and on
- * the local screen.  Each kernel run moves the test clock on 5 ms, so the
- * rings of a page pass quickly and deterministically.
+ * the local screen.  The test clock moves on 5 ms with each kernel run and
+ * each real millisecond, so the rings of a page pass quickly.
  */
 #include <unistd.h>
 
@@ -66,6 +66,9 @@ void sysop_ends_when_keys_are_read()
 
 class PageTest : public SysopTest {
 protected:
+    // The rings sleep a second of the kit clock between them; the ticker
+    // passes it in about twenty real milliseconds.
+    kittest::ClockTicker ticker{50};
     void SetUp() override
     {
         SysopTest::SetUp();
@@ -81,15 +84,31 @@ protected:
     }
 };
 
-TEST_F(PageTest, EqualPagingHoursNeverRing)
+// The kit's defaults (paging by the hours, 1440 to 1440) page out of the
+// box, and the status line agrees with the page.
+TEST_F(PageTest, DefaultPagingHoursRingAndTheStatusLineSaysOn)
 {
-    wk_control.page_mode = 2;
-    wk_control.paging_start = wk_control.paging_end = static_cast<int16_t>(now_minutes());
-    caller_types("\r");
+    wk_control.page_mode = 2;  // what wk_init set before the fixture's caller
+    EXPECT_EQ(wk_control.paging_start, 1440);
+    EXPECT_EQ(wk_control.paging_end, 1440);
+    ASSERT_TRUE(wk_set_personality("REMOTEACCESS"));
+    EXPECT_EQ(screen_text(24, 60, 69), "(PAGE ON) ");
+    caller_types("why\r\r");
     wk_page();
-    EXPECT_NE(sent.find(wk_control.txt_sysop_not_available), std::string::npos);
-    EXPECT_EQ(sent.find('\a'), std::string::npos);
-    EXPECT_EQ(wk_control.user_num_pages, 0);
+    EXPECT_EQ(count_of(sent, ".\a"), 15);
+    EXPECT_EQ(sent.find(wk_control.txt_sysop_not_available), std::string::npos);
+}
+
+// A ring lasts a second, so page_duration counts seconds.
+TEST_F(PageTest, EachRingLastsASecond)
+{
+    wk_control.page_duration = 4;
+    caller_types("why\r\r");
+    const uint64_t start = plat::now_ms();
+    wk_page();
+    const uint64_t elapsed = plat::now_ms() - start;
+    EXPECT_GE(elapsed, 4000u);
+    EXPECT_LT(elapsed, 4500u);
 }
 
 TEST_F(PageTest, AlwaysAvailableRingsOutsideTheHoursAndGetsNoResponse)
@@ -178,6 +197,8 @@ TEST_P(PagingHoursTest, RingsOnlyInsideTheHours)
 
 INSTANTIATE_TEST_SUITE_P(Hours, PagingHoursTest,
                          ::testing::Values(PagingHours{-10, 10, true},    // inside
+                                           PagingHours{0, 0, true},       // equal: all day
+                                           PagingHours{30, 30, true},
                                            PagingHours{10, 20, false},    // before
                                            PagingHours{-20, -10, false},  // after
                                            PagingHours{-5, -10, true},    // past midnight, evening

@@ -75,6 +75,7 @@ enum {
     WK_DROP_CUSTOM = 9,
     WK_DROP_DOORSYS_52 = 10,
     WK_DROP_EXITINFO_EXTENDED = 11,
+    WK_DROP_DOOR32 = 12,        /* DOOR32.SYS; read, never written back */
     WK_DROP_NONE = 100
 };
 
@@ -348,6 +349,14 @@ typedef struct wk_control_s {
     uint8_t colour_popup_key;           /* 0x7F */
     uint8_t colour_popup_highlight;     /* 0x07 */
     uint8_t colour_popup_highkey;       /* 0x0F */
+
+    /* --- how a Linux BBS hands over the caller (set before wk_init; door.cfg
+     * keywords StandardIO, SocketHandle, RawSocket and UTF8 set them too) --- */
+    uint8_t line_stdio;                 /* the caller is on standard input/output */
+    uint8_t line_handle_given;          /* line_handle overrides the drop file's handle */
+    int32_t line_handle;                /* the caller's inherited descriptor */
+    uint8_t line_raw;                   /* the socket carries plain bytes, no telnet */
+    uint8_t line_utf8;                  /* the caller's terminal shows UTF-8 */
 } wk_control_t;
 
 /* The control record. */

@@ -18,6 +18,10 @@ WK_API void wk_clear_keybuffer(void);
 WK_API int wk_keys_in_buffer(void);
 /* Queues a byte as if the caller had typed it. */
 WK_API void wk_stuff_keyboard(char key);
+/* Sleeps until a key waits (non-zero) or milliseconds pass (0; -1 waits for
+   ever), acting on sysop keys, node messages, warnings and the session's
+   end meanwhile.  The key stays queued for wk_get_key. */
+WK_API int wk_wait_for_key(int milliseconds);
 
 /* ---- line and formatted input ---- */
 

@@ -16,6 +16,11 @@ WK_API void wk_kernel(void);
 WK_API void wk_exit(int error_level, int hang_up);
 /* Sleeps 55 ms, for doors that wait in loops of their own; 0 on success. */
 WK_API int giveup_slice(void);
+/* Sleeps for milliseconds while the kit goes on serving the session: sysop
+   keys, node messages, warnings, time limits and hang-ups act meanwhile.
+   Caller keys stay queued.  For doors that wait on something of their own,
+   such as another node's lock. */
+WK_API void wk_idle(int milliseconds);
 
 #ifdef __cplusplus
 }

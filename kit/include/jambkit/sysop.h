@@ -46,6 +46,12 @@ WK_API void wk_page(void);
 /* The sysop chat: both sides type until the sysop ends it. */
 WK_API void wk_chat(void);
 
+/* ---- the console served to jambkit-console ---- */
+
+/* What the caller is doing, shown by jambkit-console's node list (at most
+   80 characters; NULL or "" for nothing). */
+WK_API void wk_set_activity(const char *text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,69 @@
+/*
+ * line_join.cpp - the caller's codecs (telnet, UTF-8) put on the caller's
+ * line as one filter of its chain.
+ *
+ * The line's filter chain (comm/line_filter.h) chooses filters when the
+ * line opens; line_choose installs a chooser that gives the codecs of the
+ * plan whenever the plan asks for any.  Until the caller's line is built
+ * the chain is not there and bytes have no line to pass: nothing is joined.
+ */
+#include "comm/line_plan.h"
+
+#if __has_include("comm/line_filter.h")
+
+#include <memory>
+
+#include "comm/line_filter.h"
+
+namespace wk {
+namespace {
+
+class CodecFilter : public LineFilter {
+public:
+    explicit CodecFilter(const LinePlan &plan) : codecs_(plan) {}
+
+    void start(plat::LineKind, std::string &to_peer) override
+    {
+        to_peer += codecs_.greeting();
+    }
+    void input(const unsigned char *bytes, size_t length, std::string &keys,
+               std::string &to_peer) override
+    {
+        codecs_.input(bytes, length, keys, to_peer);
+    }
+    void output(const unsigned char *bytes, size_t length, std::string &wire) override
+    {
+        codecs_.output(reinterpret_cast<const char *>(bytes), length, wire);
+    }
+
+private:
+    CallerCodecs codecs_;
+};
+
+LineFilters codecs_of_plan(plat::LineKind)
+{
+    LineFilters filters;
+    const LinePlan &plan = line_plan();
+    if (plan.telnet || plan.utf8)
+        filters.push_back(std::make_unique<CodecFilter>(plan));
+    return filters;
+}
+
+}  // namespace
+
+void line_join_codecs()
+{
+    line_set_filter_chooser(codecs_of_plan);
+}
+
+}  // namespace wk
+
+#else
+
+namespace wk {
+
+void line_join_codecs() {}
+
+}  // namespace wk
+
+#endif

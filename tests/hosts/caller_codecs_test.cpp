@@ -1,0 +1,86 @@
+/*
+ * caller_codecs_test.cpp - telnet and UTF-8 together on one line: telnet
+ * nearest the wire, so commands come out before UTF-8 is decoded and the
+ * UTF-8 bytes are escaped after they are made; the window size a client
+ * reports reaches the screen length on the program's side.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comm/line_plan.h"
+#include "comm/telnet.h"
+#include "core/subsystems.h"
+#include "jambkit/control.h"
+
+namespace {
+
+wk::LinePlan plan_of(bool telnet, bool utf8)
+{
+    wk::LinePlan plan;
+    plan.kind = wk::CallerLine::descriptor;
+    plan.telnet = telnet;
+    plan.utf8 = utf8;
+    return plan;
+}
+
+std::string input(wk::CallerCodecs &codecs, const std::string &bytes, std::string *reply = nullptr)
+{
+    std::string keys, answers;
+    codecs.input(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), keys, answers);
+    if (reply)
+        *reply = answers;
+    return keys;
+}
+
+std::string output(wk::CallerCodecs &codecs, const std::string &bytes)
+{
+    std::string wire;
+    codecs.output(bytes.data(), bytes.size(), wire);
+    return wire;
+}
+
+TEST(CallerCodecs, EachCombinationOfTelnetAndUtf8)
+{
+    const std::string cp437 = "\xCD\xFF" "A";  // a double line, a blank shown as 0xFF
+    struct {
+        bool telnet, utf8;
+        std::string wire;
+    } const cases[] = {
+        {false, false, "\xCD\xFF" "A"},
+        {true, false, "\xCD\xFF\xFF" "A"},
+        {false, true, "\u2550\u00a0A"},
+        {true, true, "\u2550\u00a0A"},  // UTF-8 has no 0xFF byte to double
+    };
+    for (const auto &c : cases) {
+        wk::CallerCodecs codecs(plan_of(c.telnet, c.utf8));
+        EXPECT_EQ(output(codecs, cp437), c.wire) << c.telnet << c.utf8;
+        EXPECT_EQ(codecs.greeting().empty(), !c.telnet);
+    }
+}
+
+TEST(CallerCodecs, TelnetCommandsInsideAUtf8CharacterAreTakenOutFirst)
+{
+    wk::CallerCodecs codecs(plan_of(true, true));
+    std::string reply;
+    EXPECT_EQ(input(codecs, "caf\xC3\xFF\xF1"), "caf") << "IAC NOP between the two bytes";
+    EXPECT_EQ(input(codecs, "\xA9\r", &reply), "\x82\r");
+    EXPECT_EQ(input(codecs, std::string("\0x", 2)), "x") << "the NUL after CR is no key";
+    EXPECT_EQ(input(codecs, "\xFF\xFB\x18", &reply), "");
+    EXPECT_EQ(reply, "\xFF\xFE\x18") << "terminal type refused";
+}
+
+TEST(CallerCodecs, AReportedWindowSizeBecomesTheScreenLengthInTheKernel)
+{
+    wk_control.user_screen_length = 24;
+    wk::CallerCodecs codecs(plan_of(true, false));
+    input(codecs, std::string("\xFF\xFA\x1F\x00\x50\x00\x32\xFF\xF0", 9));
+    EXPECT_EQ(wk_control.user_screen_length, 24) << "not from the line's thread";
+    wk::line_apply_window_size();
+    EXPECT_EQ(wk_control.user_screen_length, 50);
+    wk_control.user_screen_length = 30;
+    wk::line_apply_window_size();
+    EXPECT_EQ(wk_control.user_screen_length, 30) << "applied once";
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+/*
+ * connection.h - one connection from jambkit-console to a node's console
+ * socket: say hello, send frames, collect the frames the door sends.
+ */
+#ifndef JAMBKIT_CONSOLE_CONNECTION_H
+#define JAMBKIT_CONSOLE_CONNECTION_H
+
+#include <cstdint>
+#include <string>
+
+#include "sysop/console_protocol.h"
+
+namespace console {
+
+// The socket path of a node's console; false (with the reason) when the
+// private runtime directory is not usable.
+bool node_socket_path(unsigned node, std::string *path, std::string *why);
+
+class Connection {
+public:
+    Connection() : in_(wk::VIEWER_PAYLOAD_LIMIT, wk::viewer_receives) {}
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Connects and says hello in the given mode; false with the reason.
+    bool open(const std::string &path, wk::ConsoleMode mode, std::string *why);
+    void close();
+    int fd() const { return fd_; }
+
+    // Sends one frame whole (waiting a little while the door is busy);
+    // false when the door is gone.
+    bool send(uint8_t type, const std::string &payload = std::string());
+
+    enum Result { FRAME, NONE, CLOSED, BAD };
+    // Reads what is waiting; CLOSED when the door has gone.
+    Result receive();
+    // The next whole frame already received: FRAME, NONE, or BAD when the
+    // door sent something that is not a console frame.
+    Result next(wk::ConsoleFrame *frame);
+    // Waits up to timeout_ms for the next frame.
+    Result wait_frame(wk::ConsoleFrame *frame, int timeout_ms);
+
+private:
+    int fd_ = -1;
+    wk::FrameReader in_;
+};
+
+}  // namespace console
+
+#endif

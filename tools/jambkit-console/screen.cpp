@@ -1,0 +1,181 @@
+/*
+ * screen.cpp - the viewer's drawing: the door's rows as its local console
+ * draws them, the door's cursor, and a notice row below them with the
+ * node, who holds the keyboard, and pages.
+ */
+#include "viewer.h"
+
+#include <cstring>
+
+namespace console {
+namespace {
+
+constexpr int NOTICE_ROW = 25;  // the line below the door's 25 rows
+constexpr uint8_t NOTICE_ATTRIBUTE = 0x1F;  // bright white on blue
+constexpr uint8_t PAGE_ATTRIBUTE = 0xCF;  // flashing bright white on red
+
+// A row of 80 cells holding text in one attribute.
+void text_cells(const std::string &text, uint8_t attribute, uint8_t *cells)
+{
+    for (size_t column = 0; column < wk::CONSOLE_ROW_BYTES / 2; ++column) {
+        cells[column * 2] = column < text.size() ? static_cast<uint8_t>(text[column]) : ' ';
+        cells[column * 2 + 1] = attribute;
+    }
+}
+
+}  // namespace
+
+void Screen::start(std::string &out)
+{
+    for (size_t i = 0; i < sizeof cells_; i += 2) {
+        cells_[i] = ' ';
+        cells_[i + 1] = 7;
+    }
+    redraw(out);
+}
+
+void Screen::redraw(std::string &out)
+{
+    video_.clear(out);
+    for (size_t row = 0; row < wk::CONSOLE_ROWS; ++row)
+        video_.row(out, static_cast<int>(row), cells_ + row * wk::CONSOLE_ROW_BYTES);
+    draw_notice(out);
+    place_cursor(out);
+}
+
+void Screen::finish(std::string &out)
+{
+    video_.clear(out);
+    video_.finish(out);
+}
+
+std::string Screen::notice() const
+{
+    if (!page_.empty())
+        return page_;
+    std::string text = " Node " + std::to_string(info_.node);
+    if (!info_.caller.empty())
+        text += ": " + info_.caller;
+    text += " | " + keyboard_ + " | Ctrl-] detaches";
+    return text;
+}
+
+void Screen::draw_notice(std::string &out)
+{
+    if (!notice_row_)
+        return;
+    uint8_t cells[wk::CONSOLE_ROW_BYTES];
+    text_cells(notice(), page_.empty() ? NOTICE_ATTRIBUTE : PAGE_ATTRIBUTE, cells);
+    video_.row(out, NOTICE_ROW, cells);
+}
+
+void Screen::place_cursor(std::string &out)
+{
+    video_.cursor(out, cursor_[0], cursor_[1], cursor_[2] != 0);
+}
+
+void Screen::clear_page(std::string &out)
+{
+    if (page_.empty())
+        return;
+    page_.clear();
+    draw_notice(out);
+    place_cursor(out);
+}
+
+bool Screen::apply(const wk::ConsoleFrame &frame, std::string &out, bool *ended)
+{
+    switch (frame.type) {
+    case wk::FRAME_INFO:
+        if (!wk::decode_info(frame.payload, &info_))
+            return false;
+        draw_notice(out);
+        place_cursor(out);
+        return true;
+    case wk::FRAME_ROWS:
+        return rows(frame.payload, out);
+    case wk::FRAME_CURSOR:
+        return cursor(frame.payload, out);
+    case wk::FRAME_BEEP:
+        out += '\a';
+        return frame.payload.empty();
+    case wk::FRAME_PAGE:
+        return page(frame.payload, out);
+    case wk::FRAME_KEYBOARD:
+        return keyboard(frame.payload, out);
+    case wk::FRAME_END:
+        *ended = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Screen::rows(const std::string &payload, std::string &out)
+{
+    if (payload.empty() || payload.size() % wk::ROW_ENTRY_BYTES != 0)
+        return false;
+    for (size_t at = 0; at < payload.size(); at += wk::ROW_ENTRY_BYTES) {
+        const uint8_t row = static_cast<uint8_t>(payload[at]);
+        if (row >= wk::CONSOLE_ROWS)
+            return false;
+        memcpy(cells_ + row * wk::CONSOLE_ROW_BYTES, payload.data() + at + 1, wk::CONSOLE_ROW_BYTES);
+        video_.row(out, row, cells_ + row * wk::CONSOLE_ROW_BYTES);
+    }
+    place_cursor(out);
+    return true;
+}
+
+bool Screen::cursor(const std::string &payload, std::string &out)
+{
+    if (payload.size() != 3)
+        return false;
+    const int column = static_cast<uint8_t>(payload[0]);
+    const int row = static_cast<uint8_t>(payload[1]);
+    if (column >= 80 || row >= static_cast<int>(wk::CONSOLE_ROWS))
+        return false;
+    cursor_[0] = column;
+    cursor_[1] = row;
+    cursor_[2] = payload[2] != 0;
+    place_cursor(out);
+    return true;
+}
+
+bool Screen::keyboard(const std::string &payload, std::string &out)
+{
+    wk::PayloadReader reader(payload);
+    uint8_t state;
+    std::string who;
+    if (!reader.byte(&state) || !reader.text(&who) || reader.left() != 0)
+        return false;
+    switch (state) {
+    case wk::KEYBOARD_FREE:
+        keyboard_ = "keyboard free: type to take it";
+        break;
+    case wk::KEYBOARD_YOURS:
+        keyboard_ = "you type";
+        break;
+    case wk::KEYBOARD_OTHER:
+        keyboard_ = wk::printable_text(who) + " types (F12 takes over)";
+        break;
+    default:
+        return false;
+    }
+    draw_notice(out);
+    place_cursor(out);
+    return true;
+}
+
+bool Screen::page(const std::string &payload, std::string &out)
+{
+    std::string caller, reason;
+    if (!wk::decode_page(payload, &caller, &reason))
+        return false;
+    page_ = " PAGE from " + caller + ": " + reason;
+    out += '\a';
+    draw_notice(out);
+    place_cursor(out);
+    return true;
+}
+
+}  // namespace console
