@@ -6,7 +6,9 @@
 #
 # Further arguments go to ctest (for instance -R Door).  Every report, also
 # one from a program a test starts, is written under <build>/sanitizer-reports;
-# the run fails when a test fails or any report was written.
+# the run fails when a test fails or any report was written.  The install
+# tests are left out: they build doors with the system's compiler, without
+# the sanitizer, against the instrumented library, which cannot load that way.
 set -eu
 cd "$(dirname "$0")/.."
 kind="${1:-}"
@@ -27,7 +29,7 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_string_checks=
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="log_path=$reports/tsan:halt_on_error=1:second_deadlock_stack=1"
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" -E '^install_' "$@") || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   echo "sanitizer reports:" >&2
   for report in "$reports"/*; do
