@@ -4,6 +4,8 @@
  * without sending, once on an in-memory 80 x 25 grid (the interpreter
  * alone) and once through wk_disp_emu into the local screen of a local
  * session (the image, its dirty-row marks and their mutex included).
+ * The ANSI screens also go through a general terminal library, libvterm,
+ * as a yardstick in the same run (skipped when it is not installed).
  * Reported as bytes/s.
  */
 #include <benchmark/benchmark.h>
@@ -19,6 +21,10 @@
 
 #include "../tests/emulator/cell_grid.h"
 #include "jambkit.h"
+
+#ifdef JAMBKIT_BENCH_VTERM
+#include <vterm.h>
+#endif
 
 namespace {
 
@@ -68,11 +74,18 @@ void interpret(benchmark::State &state, const std::string &subdir)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
 }
 
+// The screens as one C string, as wk_disp_emu takes them.
+std::string text_input(const std::string &subdir)
+{
+    std::string input = repeated(read_dir(std::string(REFDATA_DIR) + subdir));
+    input.erase(std::remove(input.begin(), input.end(), '\0'), input.end());
+    return input;
+}
+
 // The same screens through wk_disp_emu onto the kit's own local screen.
 void interpret_locally(benchmark::State &state, const std::string &subdir)
 {
-    std::string input = repeated(read_dir(std::string(REFDATA_DIR) + subdir));
-    input.erase(std::remove(input.begin(), input.end(), '\0'), input.end());  // a C string
+    const std::string input = text_input(subdir);
     if (input.empty()) {
         state.SkipWithError("no reference screens found");
         return;
@@ -93,6 +106,35 @@ void interpret_locally(benchmark::State &state, const std::string &subdir)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
 }
 
+// The ANSI screens on an 80 x 25 libvterm screen, code page bytes taken as
+// they come (no UTF-8).  Fed in 64 KB pieces, as a terminal reads them: the
+// packaged version (0.1.4) crashes on one write of a few megabytes.
+void BM_LibvtermAnsiScreens(benchmark::State &state)
+{
+#ifdef JAMBKIT_BENCH_VTERM
+    const std::string input = text_input("/ansi");
+    if (input.empty()) {
+        state.SkipWithError("no reference screens found");
+        return;
+    }
+    VTerm *vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 0);
+    VTermScreen *screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    const size_t piece = 64 * 1024;
+    for (auto _ : state) {
+        for (size_t at = 0; at < input.size(); at += piece) {
+            const size_t n = std::min(piece, input.size() - at);
+            benchmark::DoNotOptimize(vterm_input_write(vt, input.data() + at, n));
+        }
+    }
+    vterm_free(vt);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * input.size());
+#else
+    state.SkipWithError("libvterm not installed (libvterm-dev): no comparison");
+#endif
+}
+
 void BM_InterpretAnsiScreens(benchmark::State &state) { interpret(state, "/ansi"); }
 void BM_InterpretAvatarScreens(benchmark::State &state) { interpret(state, "/avatar"); }
 
@@ -103,5 +145,6 @@ BENCHMARK(BM_InterpretAnsiScreens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretAvatarScreens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretAnsiOnLocalScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretAvatarOnLocalScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibvtermAnsiScreens)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,64 +1,105 @@
 /*
- * line_input_fuzz.cpp - line input and field editing on any keys.
+ * line_input_fuzz.cpp - the input side of the caller's line on arbitrary
+ * bytes from the caller, arriving split at arbitrary points.
  *
- * The first byte picks wk_input_str or wk_edit_str and the limits; for
- * wk_edit_str the input up to the first zero byte is the picture format
- * and the next two bytes its flags.  The keys that follow are queued as
- * the caller's, then the keys that end the call: Enter, and for a field
- * Escape as well (the field is always one that Escape leaves).
+ * The first byte chooses the line (a socket pair or a pseudo-terminal) and
+ * the size of the door's reads; the second seeds where the rest is cut into
+ * writes.  The door's end is adopted and made raw as a handed-over line is,
+ * and what it reads runs through the filters the kit chooses for that kind
+ * of line.  Nothing may crash, every byte written must be read, and with no
+ * filter on the line the keys must be exactly the caller's bytes.
  */
-#include <algorithm>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
-#include "fuzz_session.h"
+#include "comm/line_filter.h"
+#include "platform/line.h"
 
 namespace {
 
-void input_line(const uint8_t *data, size_t size)
+constexpr size_t LARGEST_WRITE = 1024;  // below a pseudo-terminal's buffer
+
+struct Ends {
+    int door = -1;
+    int caller = -1;
+};
+
+// Made once: a socket pair and a pseudo-terminal, reused for every input.
+Ends make_socket_pair()
 {
-    char buffer[256];
-    const int max = 1 + data[0] % 100;
-    fuzzing::queue_keys(data + 1, size - 1);
-    fuzzing::queue_text("\r");
-    wk_input_str(buffer, max, data[0] & 0x80 ? ' ' : '0', data[0] & 0x80 ? '~' : '9');
-    if (strlen(buffer) > static_cast<size_t>(max))
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         abort();
+    return {fds[0], fds[1]};
 }
 
-void edit_field(const uint8_t *data, size_t size)
+Ends make_pty()
 {
-    const uint8_t *end = static_cast<const uint8_t *>(memchr(data + 1, 0, size - 1));
-    if (end == nullptr || end + 3 > data + size)
-        return;
-    // The buffer must hold the text the format allows; the format is kept short.
-    const std::string format(reinterpret_cast<const char *>(data + 1),
-                             std::min<size_t>(end - (data + 1), 200));
-    int flags = end[1] | (end[2] << 8);
-    flags = (flags | ES_ESC_CANCELS) & ~ES_MUST_FILL;
-    char buffer[512] = {};
-    if (flags & ES_KEEP_TEXT)
-        memcpy(buffer, "Some text", 9);
-    fuzzing::queue_keys(end + 3, data + size - (end + 3));
-    fuzzing::queue_text("\r\x1b\r\x1b");
-    const int result = wk_edit_str(buffer, format.c_str(), 1 + data[0] % 24, 1 + data[0] % 70,
-                                   0x07, 0x70, '_', flags);
-    if (result < ES_RESULT_BAD_ARGUMENTS || result > ES_RESULT_NEXT_FIELD)
+    Ends ends;
+    if (openpty(&ends.caller, &ends.door, nullptr, nullptr, nullptr) != 0)
         abort();
+    return ends;
+}
+
+void write_all(int fd, const uint8_t *bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(fd, bytes, length);
+        if (n <= 0)
+            abort();
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const Ends socket_ends = make_socket_pair();
+    static const Ends pty_ends = make_pty();
     if (size < 2)
         return 0;
-    fuzzing::start_session();
-    if (data[0] & 0x40)
-        edit_field(data, size);
-    else
-        input_line(data, size);
-    fuzzing::drain_keys();
+    const bool on_pty = (data[0] & 0x80) != 0;
+    const size_t read_size = 1 + (data[0] & 0x7F) * 2;
+    uint32_t cut_state = data[1] | 1u;
+    data += 2;
+    size -= 2;
+
+    const Ends &ends = on_pty ? pty_ends : socket_ends;
+    plat::Line line;
+    if (line.adopt(ends.door) != 0 || line.make_raw() != 0)
+        abort();
+    wk::LineFilters filters = wk::choose_line_filters(line.kind());
+    const bool plain = filters.empty();
+    std::string keys;
+    std::string to_peer;
+    unsigned char buffer[256];
+    size_t offset = 0;
+    while (offset < size) {
+        cut_state = cut_state * 1103515245u + 12345u;
+        size_t part = 1 + (cut_state >> 16) % LARGEST_WRITE;
+        if (part > size - offset)
+            part = size - offset;
+        write_all(ends.caller, data + offset, part);
+        offset += part;
+        for (size_t got = 0; got < part;) {
+            const long n = line.read(buffer, read_size, 1000);
+            if (n <= 0)
+                abort();  // written bytes must arrive, and the line must not look gone
+            got += static_cast<size_t>(n);
+            wk::filter_input(filters, buffer, static_cast<size_t>(n), keys, to_peer);
+        }
+    }
+    if (plain && (keys.size() != size || keys.compare(0, size, reinterpret_cast<const char *>(data), size) != 0))
+        abort();
+    line.restore();
+    line.close();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/kit_state.h"
+#include "comm/key_timing.h"
 #include "core/session_wait.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
@@ -240,12 +241,12 @@ unsigned char Field::read_key()
     return wk_get_key(1);
 }
 
-// After an Escape: wait up to 2 ms (acting on sysop keys) for a following
-// key.  "[" starts a cursor sequence; any other key is handled on its own
+// After an Escape: wait a moment (acting on sysop keys) for a following
+// key: 2 ms for the local keyboard, longer for the caller (key_timing.h).  "[" starts a cursor sequence; any other key is handled on its own
 // and the Escape is dropped.
 Action Field::escape_action(unsigned char *character)
 {
-    if (!wk_keys_in_buffer() && !wait_for_session_event(ESCAPE_WAIT_MS))
+    if (!wk_keys_in_buffer() && !wait_for_session_event(sequence_wait_ms(ESCAPE_WAIT_MS)))
         return Action::Escape;
     const unsigned char next = wk_get_key(1);
     ++keys_read_;

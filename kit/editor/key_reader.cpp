@@ -5,6 +5,7 @@
  */
 #include "editor/key_reader.h"
 
+#include "comm/key_timing.h"
 #include "jambkit/input.h"
 #include "jambkit/session.h"
 #include "platform/clock.h"
@@ -29,6 +30,11 @@ uint64_t QueueKeySource::nowMs()
 void QueueKeySource::waitForByte(uint32_t ms)
 {
     wk_wait_for_key(static_cast<int>(ms));
+}
+
+uint64_t QueueKeySource::sequenceWaitMs(uint64_t local_ms)
+{
+    return wk::sequence_wait_ms(static_cast<uint32_t>(local_ms));
 }
 
 namespace {
@@ -70,14 +76,15 @@ int scan_code_key(int scan)
 
 bool KeyReader::escapeFollowed(KeySource &source)
 {
+    const uint64_t limit = source.sequenceWaitMs(ESCAPE_WAIT_MS);
     const uint64_t start = source.nowMs();
     for (;;) {
         if (source.byteWaiting())
             return true;
         const uint64_t now = source.nowMs();
-        if (now < start || now - start >= ESCAPE_WAIT_MS)
+        if (now < start || now - start >= limit)
             return false;
-        source.waitForByte(static_cast<uint32_t>(ESCAPE_WAIT_MS - (now - start)));
+        source.waitForByte(static_cast<uint32_t>(limit - (now - start)));
     }
 }
 

@@ -6,7 +6,9 @@
  * 0x5300, ...).  They arrive either as ANSI cursor sequences from the caller
  * (ESC [ A ...) or as a 0 byte and a scan code from the local keyboard.  An
  * Escape counts as the start of a sequence only when its next byte follows
- * within ESCAPE_WAIT_MS; otherwise it is a key of its own.
+ * within ESCAPE_WAIT_MS (for the local keyboard; a caller's line gets a
+ * wait sized to it, see comm/key_timing.h); otherwise it is a key of its
+ * own.
  *
  * The reader is a state machine; the state lives in the object, so a
  * sequence that is cut off between two calls goes on at the next call.
@@ -44,6 +46,9 @@ public:
     virtual uint64_t nowMs() = 0;
     // Waits up to ms for a byte after an Escape (the kit's session wait).
     virtual void waitForByte(uint32_t ms) = 0;
+    // How long to wait for the rest of a sequence whose first byte was just
+    // read, given the wait for the local keyboard.
+    virtual uint64_t sequenceWaitMs(uint64_t local_ms) { return local_ms; }
 };
 
 // The kit's input queue, clock and kernel.
@@ -53,6 +58,8 @@ public:
     bool byteWaiting() override;
     uint64_t nowMs() override;
     void waitForByte(uint32_t ms) override;
+    // Longer for a key from the caller's line (comm/key_timing.h).
+    uint64_t sequenceWaitMs(uint64_t local_ms) override;
 };
 
 class KeyReader {

@@ -9,11 +9,20 @@
 #ifndef JAMBKIT_PLATFORM_SYNC_H
 #define JAMBKIT_PLATFORM_SYNC_H
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "platform/clock.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define JAMBKIT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define JAMBKIT_THREAD_SANITIZER 1
+#endif
+#endif
 
 namespace plat {
 
@@ -33,9 +42,25 @@ private:
 
 // A mutex whose lock attempt gives up after a limit (the kit's 60 s, 5 s
 // and 2 s lock limits).
+//
+// The limit is measured on the steady clock.  Under the thread sanitizer it
+// is measured on the calendar clock instead: a steady-clock timed lock is
+// pthread_mutex_clocklock, which the sanitizer does not see, so every lock
+// would look like none and everything it guards like a race.
 class TimedMutex {
 public:
-    bool lock_for(uint32_t ms) { return m_.try_lock_for(std::chrono::milliseconds(ms)); }
+    // An uncontended lock is taken without reading the clock (a timed try
+    // reads it every time, and the screen and queues lock once per byte).
+    bool lock_for(uint32_t ms)
+    {
+        if (m_.try_lock())
+            return true;
+#if defined(JAMBKIT_THREAD_SANITIZER)
+        return m_.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(ms));
+#else
+        return m_.try_lock_for(std::chrono::milliseconds(ms));
+#endif
+    }
     void unlock() { m_.unlock(); }
 
 private:

@@ -45,7 +45,10 @@ namespace {
 
 constexpr size_t LINE_LIMIT = 255;
 constexpr int FIRST_LINE_COUNT = 2;
-constexpr uint32_t PROBE_WATCH_MS = 12;
+// How long a terminal has to answer a query, and how long a line must be
+// quiet after an answer without a final byte before it counts as complete.
+constexpr uint32_t PROBE_WATCH_MS = 1000;
+constexpr uint32_t ANSWER_QUIET_MS = 100;
 constexpr int RIP_BOX_TOP = 10, RIP_BOX_BOTTOM = 14, RIP_BOX_LABEL_ROW = 12;
 constexpr int RIP_BOX_MIN_WIDTH = 23;
 constexpr size_t RIP_LABEL_LIMIT = 76;
@@ -374,33 +377,51 @@ int send_file(const char *name)
     return result;
 }
 
-// Watches incoming bytes for up to 12 ms for `expected` (at most 3 bytes).
-bool answer_seen(const char *expected)
+// Watches the caller's bytes for the terminal's answer to a query: true
+// when the last bytes received match `expected` (at most 3 bytes) within
+// PROBE_WATCH_MS.  A caller a network away answers 20-300 ms later, so the
+// watch is long, and it ends the moment the answer is seen.  The rest of a
+// matched answer (up to `final_byte`, or until the line has been quiet for
+// ANSWER_QUIET_MS) is read and dropped, so that it never reaches the next
+// prompt as typed keys.
+bool answer_seen(const char *expected, char final_byte)
 {
     const size_t n = strlen(expected);
     char last[3] = {0, 0, 0};
     const uint64_t start = plat::now_ms();
+    bool matched = false;
+    uint64_t last_byte_ms = start;
     for (;;) {
         unsigned char key = 0;
         while (take_key(&key)) {
+            last_byte_ms = plat::now_ms();
+            if (matched) {
+                if (final_byte != 0 && key == static_cast<unsigned char>(final_byte))
+                    return true;
+                continue;
+            }
             last[0] = last[1];
             last[1] = last[2];
             last[2] = static_cast<char>(key);
-            if (memcmp(last + 3 - n, expected, n) == 0)
-                return true;
+            matched = memcmp(last + 3 - n, expected, n) == 0;
         }
         const uint64_t now = plat::now_ms();
-        if (now < start || now - start >= PROBE_WATCH_MS)
-            return false;
-        wait_for_session_event(static_cast<uint32_t>(PROBE_WATCH_MS - (now - start)));
+        if (now < start)
+            return matched;  // the clock went backwards
+        if (matched && now - last_byte_ms >= ANSWER_QUIET_MS)
+            return true;
+        if (now - start >= (matched ? PROBE_WATCH_MS + ANSWER_QUIET_MS : PROBE_WATCH_MS))
+            return matched;
+        const uint64_t until = matched ? last_byte_ms + ANSWER_QUIET_MS : start + PROBE_WATCH_MS;
+        wait_for_session_event(static_cast<uint32_t>(until > now ? until - now : 1));
     }
 }
 
-bool probe(const char *query, size_t length, const char *expected)
+bool probe(const char *query, size_t length, const char *expected, char final_byte)
 {
     wk_clear_keybuffer();
     wk_disp(query, static_cast<int>(length), 0);
-    const bool seen = answer_seen(expected);
+    const bool seen = answer_seen(expected, final_byte);
     wk_clear_keybuffer();
     return seen;
 }
@@ -464,8 +485,11 @@ extern "C" WK_API void wk_autodetect(void)
         c.user_ansi = 1;
         return;
     }
-    if (!c.user_ansi && wk::probe(wk::ANSI_POSITION_PROBE, sizeof wk::ANSI_POSITION_PROBE - 1, "\033["))
+    // The cursor-position report ends in 'R'; the RIP answer ("RIPSCRIP"
+    // and a version) has no final byte of its own.
+    if (!c.user_ansi &&
+        wk::probe(wk::ANSI_POSITION_PROBE, sizeof wk::ANSI_POSITION_PROBE - 1, "\033[", 'R'))
         c.user_ansi = 1;
-    if (!c.user_rip && wk::probe(wk::RIP_QUERY, sizeof wk::RIP_QUERY - 1, "RIP"))
+    if (!c.user_rip && wk::probe(wk::RIP_QUERY, sizeof wk::RIP_QUERY - 1, "RIP", 0))
         c.user_rip = 1;
 }

@@ -4,8 +4,9 @@
  *
  * Each byte goes first to the ANSI machine when it is inside a sequence,
  * else ESC starts one (unless an AVATAR command is collecting its
- * arguments), else the AVATAR machine takes it; plain bytes reach the local
- * screen through it.  Whatever the remote side sends, the interpreter keeps
+ * arguments), else the AVATAR machine takes it.  Outside any sequence and
+ * insert mode, a run of plain bytes (none of which starts anything) goes to
+ * the screen and the caller in one piece.  Whatever the remote side sends, the interpreter keeps
  * no more than its fixed limits: an over-long ANSI parameter or an eleventh
  * one ends the sequence, and AVATAR lengths are 7 or 8 bits wide.
  */
@@ -23,6 +24,21 @@ const unsigned char ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const unsigned char ESC = 27;
 
+// Bytes that, outside any sequence, do more than show a character: ESC and
+// the AVATAR and RemoteAccess codes (Ctrl-A, F, K, L, V, Y).  With the
+// RemoteAccess codes off Ctrl-A, F and K still take the slow path, which
+// shows them.
+struct Starters {
+    bool table[256] = {};
+    constexpr Starters()
+    {
+        for (unsigned char c : {1, 6, 11, 12, 22, 25, 27})
+            table[c] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return table[c]; }
+};
+constexpr Starters STARTS_SOMETHING;
+
 bool is_cursor_control(unsigned char c)
 {
     return c == 7 || c == 8 || c == 10 || c == 13;
@@ -33,11 +49,30 @@ bool is_cursor_control(unsigned char c)
 void Emulator::process(const unsigned char *bytes, size_t length, bool send)
 {
     sending_ = send;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = bytes[i];
+    const unsigned char *end = bytes + length;
+    while (bytes < end) {
+        const size_t run = plain_run(bytes, static_cast<size_t>(end - bytes));
+        if (run > 0) {
+            screen_.write(bytes, run);
+            if (send)
+                host_.send_bytes(bytes, run);
+            bytes += run;
+            continue;
+        }
+        const unsigned char c = *bytes++;
         if (interpret(c) && send)
             host_.send_byte(c);
     }
+}
+
+size_t Emulator::plain_run(const unsigned char *bytes, size_t length) const
+{
+    if (ansi_state_ != AnsiState::NORMAL || avatar_state_ != AvatarState::NORMAL || insert_)
+        return 0;
+    size_t n = 0;
+    while (n < length && !STARTS_SOMETHING[bytes[n]])
+        ++n;
+    return n;
 }
 
 void Emulator::reset()
@@ -96,39 +131,15 @@ void Emulator::fill_area(int left, int top, int right, int bottom, unsigned char
         return;
     const int x = screen_.wherex(), y = screen_.wherey();
     screen_.setscroll(false);
+    unsigned char row_of_cells[EMU_SCREEN_COLUMNS];
+    const size_t width = static_cast<size_t>(right - left + 1);
+    memset(row_of_cells, c, width);
     for (int row = top; row <= bottom; ++row) {
         screen_.gotoxy(left, row);
-        for (int column = left; column <= right; ++column)
-            screen_.putch(c);
+        screen_.write(row_of_cells, width);
     }
     screen_.gotoxy(x, y);
     screen_.setscroll(true);
-}
-
-// Shows bytes as the local screen's text writer would; a NUL byte, which
-// would end a text, goes through putch on its own.
-void Emulator::put_run(const unsigned char *bytes, size_t length)
-{
-    char chunk[256];
-    size_t used = 0;
-    auto flush = [&] {
-        if (used == 0)
-            return;
-        chunk[used] = '\0';
-        screen_.cputs(chunk);
-        used = 0;
-    };
-    for (size_t i = 0; i < length; ++i) {
-        if (bytes[i] == 0) {
-            flush();
-            screen_.putch(0);
-            continue;
-        }
-        chunk[used++] = static_cast<char>(bytes[i]);
-        if (used == sizeof chunk - 1)
-            flush();
-    }
-    flush();
 }
 
 // ---- ANSI
@@ -186,7 +197,7 @@ void Emulator::ansi_store_param()
     int32_t value = 0;
     if (param_length_ == 0) {
         value = EMU_PARAM_EMPTY;
-    } else if (strcmp(param_text_, "?9") == 0) {
+    } else if (param_length_ == 2 && param_text_[0] == '?' && param_text_[1] == '9') {
         value = EMU_PARAM_QUERY_9;
     } else {
         for (int i = 0; i < param_length_ && param_text_[i] >= '0' && param_text_[i] <= '9'; ++i)
@@ -209,21 +220,12 @@ void Emulator::ansi_final(unsigned char c)
     ansi_state_ = AnsiState::NORMAL;
     if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
         ansi_store_param();
-    const int x = screen_.wherex(), y = screen_.wherey();
-    // A count of 0 moves one cell, as callers' terminals do.
-    const int count = std::max(ansi_arg(0, 1), 1);
     switch (c) {
     case 'A':  // cursor up
-        move_to(x, std::max(y - count, 1));
-        break;
     case 'B':  // cursor down
-        move_to(x, std::min(y + count, static_cast<int>(EMU_SCREEN_ROWS)));
-        break;
     case 'C':  // cursor forward
-        move_to(std::min(x + count, static_cast<int>(EMU_SCREEN_COLUMNS)), y);
-        break;
     case 'D':  // cursor back
-        move_to(std::max(x - count, 1), y);
+        ansi_cursor_move(c);
         break;
     case 'H':  // cursor position
     case 'f':  // horizontal and vertical position
@@ -241,8 +243,8 @@ void Emulator::ansi_final(unsigned char c)
         ansi_graphic_rendition();
         break;
     case 's':  // save cursor position
-        saved_column_ = x;
-        saved_row_ = y;
+        saved_column_ = screen_.wherex();
+        saved_row_ = screen_.wherey();
         break;
     case 'u':  // restore cursor position
         move_to(saved_column_, saved_row_);
@@ -254,6 +256,23 @@ void Emulator::ansi_final(unsigned char c)
     default:  // '@', 'L', 'M', 'P', 'l', 'r' and the rest: not done locally
         break;
     }
+}
+
+// The cursor keys A, B, C and D; a count of 0 moves one cell, as callers'
+// terminals do.  Only these and save ask where the cursor is: the colour
+// sequences that fill ANSI art need not.
+void Emulator::ansi_cursor_move(unsigned char c)
+{
+    const int x = screen_.wherex(), y = screen_.wherey();
+    const int count = std::max(ansi_arg(0, 1), 1);
+    if (c == 'A')
+        move_to(x, std::max(y - count, 1));
+    else if (c == 'B')
+        move_to(x, std::min(y + count, static_cast<int>(EMU_SCREEN_ROWS)));
+    else if (c == 'C')
+        move_to(std::min(x + count, static_cast<int>(EMU_SCREEN_COLUMNS)), y);
+    else
+        move_to(std::max(x - count, 1), y);
 }
 
 // Row first, then column; missing or empty values and 0 mean 1.
@@ -318,7 +337,7 @@ bool Emulator::avatar_byte(unsigned char c)
     case AvatarState::REPEAT_COUNT: {
         unsigned char run[255];
         memset(run, repeat_char_, c);
-        put_run(run, c);
+        screen_.write(run, c);
         break;
     }
     case AvatarState::COMMAND:
@@ -448,9 +467,23 @@ void Emulator::print(unsigned char c)
     screen_.putch(c);
 }
 
-void Emulator::avatar_command(unsigned char c)
+// Ctrl-V 0x03 to 0x06: one cell up, down, left or right, none past the
+// screen's edge.
+void Emulator::avatar_cursor_step(unsigned char c)
 {
     const int x = screen_.wherex(), y = screen_.wherey();
+    if (c == 0x03 && y > 1)
+        move_to(x, y - 1);
+    else if (c == 0x04 && y < EMU_SCREEN_ROWS)
+        move_to(x, y + 1);
+    else if (c == 0x05 && x > 1)
+        move_to(x - 1, y);
+    else if (c == 0x06 && x < EMU_SCREEN_COLUMNS)
+        move_to(x + 1, y);
+}
+
+void Emulator::avatar_command(unsigned char c)
+{
     if (c >= 0x01 && c <= 0x08)  // set attribute ... position end insert mode
         insert_ = false;
     switch (c) {
@@ -461,20 +494,10 @@ void Emulator::avatar_command(unsigned char c)
         set_attribute(screen_.attrib() | 0x80);
         break;
     case 0x03:  // cursor up
-        if (y > 1)
-            move_to(x, y - 1);
-        break;
     case 0x04:  // cursor down
-        if (y < EMU_SCREEN_ROWS)
-            move_to(x, y + 1);
-        break;
     case 0x05:  // cursor left
-        if (x > 1)
-            move_to(x - 1, y);
-        break;
     case 0x06:  // cursor right
-        if (x < EMU_SCREEN_COLUMNS)
-            move_to(x + 1, y);
+        avatar_cursor_step(c);
         break;
     case 0x07:  // clear to end of line
         screen_.clreol();
@@ -557,7 +580,7 @@ void Emulator::avatar_delete_char()
 void Emulator::avatar_repeat_pattern(int count)
 {
     for (int i = 0; i < count; ++i)
-        put_run(pattern_, static_cast<size_t>(pattern_length_));
+        screen_.write(pattern_, static_cast<size_t>(pattern_length_));
 }
 
 }  // namespace wk

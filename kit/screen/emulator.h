@@ -25,8 +25,8 @@ struct EmuScreen {
     virtual ~EmuScreen() = default;
     // Writes one byte with the local screen's rules for BEL, BS, LF and CR.
     virtual void putch(unsigned char c) = 0;
-    // The same for each byte of a NUL-terminated text.
-    virtual void cputs(const char *text) = 0;
+    // The same for each of length bytes (NUL included), as one run.
+    virtual void write(const unsigned char *bytes, size_t length) = 0;
     virtual void gotoxy(int column, int row) = 0;
     virtual int wherex() = 0;
     virtual int wherey() = 0;
@@ -49,6 +49,8 @@ struct EmuHost {
     virtual ~EmuHost() = default;
     // One byte to the caller, unaltered.
     virtual void send_byte(unsigned char c) = 0;
+    // A run of bytes to the caller, unaltered.
+    virtual void send_bytes(const unsigned char *bytes, size_t length) = 0;
     // A macro's text to both sides (not interpreted).
     virtual void show_text(const char *text) = 0;
     // Ctrl-A: waits until Enter is pressed.
@@ -121,6 +123,9 @@ public:
 private:
     // Returns false when a RemoteAccess code consumed the byte.
     bool interpret(unsigned char c);
+    // How many of the bytes are plain characters the screen can take as
+    // one run: 0 inside any sequence or command and in insert mode.
+    size_t plain_run(const unsigned char *bytes, size_t length) const;
 
     void ansi_byte(unsigned char c);
     void ansi_param_char(unsigned char c);
@@ -128,12 +133,14 @@ private:
     void ansi_final(unsigned char c);
     void ansi_store_param();
     int ansi_arg(int index, int fallback) const;
+    void ansi_cursor_move(unsigned char c);
     void ansi_cursor_position();
     void ansi_graphic_rendition();
 
     bool avatar_byte(unsigned char c);
     bool avatar_normal(unsigned char c);
     void avatar_command(unsigned char c);
+    void avatar_cursor_step(unsigned char c);
     void avatar_scroll(int right);
     void avatar_fill(int columns);
     void avatar_delete_char();
@@ -144,6 +151,7 @@ private:
     void ra_user_macro(unsigned char c);
     void ra_system_macro(unsigned char c);
     void ra_show(const char *text);
+    void show_locally(const char *text);
     void ra_show_on_off(bool on);
     void ra_show_field(const char *field, size_t size);
     void ra_show_number(const char *format, unsigned long value);
@@ -151,7 +159,6 @@ private:
     void move_to(int column, int row);
     void set_attribute(unsigned char attribute);
     void fill_area(int left, int top, int right, int bottom, unsigned char c);
-    void put_run(const unsigned char *bytes, size_t length);
 
     EmuScreen &screen_;
     EmuHost &host_;

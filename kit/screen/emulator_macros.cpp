@@ -37,12 +37,17 @@ void flag_set_text(uint8_t flags, char text[9])
 
 }  // namespace
 
+void Emulator::show_locally(const char *text)
+{
+    screen_.write(reinterpret_cast<const unsigned char *>(text), strlen(text));
+}
+
 void Emulator::ra_show(const char *text)
 {
     if (sending_)
         host_.show_text(text);
     else
-        screen_.cputs(text);
+        show_locally(text);
 }
 
 void Emulator::ra_show_on_off(bool on)
@@ -158,7 +163,7 @@ void Emulator::ra_system_macro(unsigned char c)
     case 'V': {  // next event: for the sysop's eyes only
         char event[sizeof k.event_start_time + 1];
         copy_field(k.event_start_time, sizeof k.event_start_time, event, sizeof event);
-        screen_.cputs(event);
+        show_locally(event);
         break;
     }
     case 'X':  // end the session

@@ -8,6 +8,7 @@
  * wk_disp_emu and wk_emulate makes it.
  */
 #include <cstring>
+#include <string>
 
 #include "core/kit_state.h"
 #include "jambkit/control.h"
@@ -16,6 +17,7 @@
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
 #include "screen/emulator.h"
+#include "screen/local_screen.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -24,7 +26,7 @@ namespace {
 class PhysScreen final : public EmuScreen {
 public:
     void putch(unsigned char c) override { phys_putch(c); }
-    void cputs(const char *text) override { phys_cputs(text); }
+    void write(const unsigned char *bytes, size_t length) override { screen_write(bytes, length); }
     void gotoxy(int column, int row) override { phys_gotoxy(column, row); }
     int wherex() override { return wk_wherex(); }
     int wherey() override { return wk_wherey(); }
@@ -46,30 +48,60 @@ public:
     }
 };
 
+// The bytes the interpreter passes on for the caller are collected and
+// sent as one run at the end of each call (and before anything else it
+// shows or waits for), followed by one kernel run, so a display file costs
+// one output call and kernel run per line rather than two per byte.
 class KitHost final : public EmuHost {
 public:
-    void send_byte(unsigned char c) override
+    void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
+    void send_bytes(const unsigned char *bytes, size_t length) override
     {
-        const char byte = static_cast<char>(c);
-        wk_disp(&byte, 1, 0);
+        pending_.append(reinterpret_cast<const char *>(bytes), length);
     }
-    void show_text(const char *text) override { wk_disp_str(text); }
+    void show_text(const char *text) override
+    {
+        flush();
+        wk_disp_str(text);
+    }
     void wait_for_enter() override
     {
+        flush();
         for (;;) {
             const unsigned char key = wk_get_key(1);
             if (key == '\r' || key == '\n')
                 return;
         }
     }
-    void end_session() override { wk_exit(2, 1); }
+    void end_session() override
+    {
+        flush();
+        wk_exit(2, 1);
+    }
+    void flush()
+    {
+        if (pending_.empty())
+            return;
+        std::string run;
+        run.swap(pending_);  // a nested call (a hook) starts a run of its own
+        send_remote(run.data(), run.size());
+        wk_kernel();
+    }
+
+private:
+    std::string pending_;
 };
+
+KitHost &kit_host()
+{
+    static KitHost host;
+    return host;
+}
 
 Emulator &kit_emulator()
 {
     static PhysScreen screen;
-    static KitHost host;
-    static Emulator emulator(screen, host, WK_CONTROL);
+    static Emulator emulator(screen, kit_host(), WK_CONTROL);
     return emulator;
 }
 
@@ -78,6 +110,7 @@ Emulator &kit_emulator()
 void emu_process(const unsigned char *bytes, size_t length, bool send)
 {
     kit_emulator().process(bytes, length, send);
+    kit_host().flush();
 }
 
 void emu_reset()

@@ -136,14 +136,18 @@ void line_feed(RowSpan &span)
         scroll_window_up(span);
 }
 
-void put_byte(uint8_t ch, RowSpan &span)
+bool is_cursor_control(uint8_t ch)
 {
-    clamp_cursor();
+    return ch == 7 || ch == 8 || ch == 10 || ch == 13;
+}
+
+void control_byte(uint8_t ch, RowSpan &span)
+{
     switch (ch) {
     case 7:  // bell
         plat::console_beep();
         console_server_beep();
-        return;
+        break;
     case 8:  // backspace, never past column 0
         if (cursor_x > 0)
             --cursor_x;
@@ -151,21 +155,57 @@ void put_byte(uint8_t ch, RowSpan &span)
     case 10:  // line feed; the column stays
         line_feed(span);
         break;
-    case 13:  // carriage return
+    default:  // carriage return
         cursor_x = 0;
         break;
-    default: {
-        uint8_t *c = cell(window.left + cursor_x, window.top + cursor_y);
-        c[0] = ch;
+    }
+}
+
+// Stores characters from the cursor towards the window's right edge, as
+// many as fit before the edge or the next cursor control; returns how many.
+size_t store_characters(const uint8_t *bytes, size_t length, RowSpan &span)
+{
+    const int row = window.top + cursor_y;
+    uint8_t *c = cell(window.left + cursor_x, row);
+    const size_t room = static_cast<size_t>(window.width() - cursor_x);
+    const size_t limit = std::min(length, room);
+    size_t n = 0;
+    for (; n < limit && !is_cursor_control(bytes[n]); ++n, c += 2) {
+        c[0] = bytes[n];
         c[1] = attribute;
-        span.add(window.top + cursor_y, window.top + cursor_y);
-        if (++cursor_x >= window.width()) {
-            cursor_x = 0;
-            line_feed(span);
+    }
+    if (n == 0)
+        return 0;
+    span.add(row, row);
+    cursor_x += static_cast<int>(n);
+    if (cursor_x >= window.width()) {  // wrap
+        cursor_x = 0;
+        line_feed(span);
+    }
+    return n;
+}
+
+// Writes bytes at the cursor by the rules of phys_putch: BEL, BS, LF and CR
+// act, everything else is a character, with wrap at the right edge of the
+// window and a scroll (when on) below its bottom.  The window and the
+// attribute stay as they are for the whole run, so plain characters go in
+// row pieces and the cursor is noted once.
+void put_bytes(const uint8_t *bytes, size_t length, RowSpan &span)
+{
+    clamp_cursor();
+    bool moved = false;  // a bell alone leaves the cursor where it is
+    while (length > 0) {
+        size_t n = store_characters(bytes, length, span);
+        if (n == 0) {
+            control_byte(bytes[0], span);
+            n = 1;
         }
+        moved = moved || n > 1 || bytes[0] != 7;
+        bytes += n;
+        length -= n;
     }
-    }
-    note_cursor_move();
+    if (moved)
+        note_cursor_move();
 }
 
 bool inside_screen(int left, int top, int right, int bottom)
@@ -261,6 +301,13 @@ const uint8_t *screen_console_image()
 const uint8_t *screen_active_image()
 {
     return active;
+}
+
+void screen_write(const uint8_t *bytes, size_t length)
+{
+    RowSpan span;
+    put_bytes(bytes, length, span);
+    mark(span);
 }
 
 void screen_mark_rows(int first, int last)
@@ -416,19 +463,14 @@ extern "C" WK_API void wk_show_cursor(void)
 
 extern "C" WK_API void phys_putch(int ch)
 {
-    RowSpan span;
-    put_byte(static_cast<uint8_t>(ch), span);
-    mark(span);
+    const uint8_t byte = static_cast<uint8_t>(ch);
+    screen_write(&byte, 1);
 }
 
 extern "C" WK_API void phys_cputs(const char *text)
 {
-    if (text == nullptr)
-        return;
-    RowSpan span;
-    for (; *text; ++text)
-        put_byte(static_cast<uint8_t>(*text), span);
-    mark(span);
+    if (text != nullptr)
+        screen_write(reinterpret_cast<const uint8_t *>(text), strlen(text));
 }
 
 extern "C" WK_API int phys_cprintf(const char *format, ...)

@@ -37,6 +37,10 @@ const uint8_t *screen_console_image();
 // The image drawing goes to now.
 const uint8_t *screen_active_image();
 
+// Writes bytes at the cursor by the rules of phys_putch (NUL included),
+// marking the rows once for the whole run.
+void screen_write(const uint8_t *bytes, size_t length);
+
 // Marks screen rows first..last (0-based) changed; lost when the dirty
 // mutex cannot be had within 2 s.
 void screen_mark_rows(int first, int last);

@@ -20,6 +20,7 @@
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
+#include "screen/local_screen.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -50,9 +51,11 @@ int colour_word(const char *word, size_t length)
     for (size_t i = 0; i < n; ++i)
         upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(word[i])));
     upper[n] = '\0';
-    for (int i = 0; i < COLOUR_WORDS; ++i)
-        if (strcmp(upper, WK_CONTROL.colour_names[i]) == 0)
+    for (int i = 0; i < COLOUR_WORDS; ++i) {
+        const char *name = WK_CONTROL.colour_names[i];
+        if (name[0] == upper[0] && strcmp(upper, name) == 0)  // most differ at once
             return i;
+    }
     return -1;
 }
 
@@ -65,14 +68,20 @@ int colour_of_word(int position)
     return position;
 }
 
+// A run of text between colours to both sides; the kernel runs around the
+// whole text, not around each run.
 void flush_run(const char *start, const char *end)
 {
-    if (end > start)
-        wk_disp(start, static_cast<int>(end - start), 1);
+    if (end <= start)
+        return;
+    const size_t length = static_cast<size_t>(end - start);
+    send_remote(start, length);
+    screen_write(reinterpret_cast<const uint8_t *>(start), length);
 }
 
 // Scans a formatted text for colour names and raw attributes.  Returns
-// false when it held neither control byte, so nothing was sent yet.
+// false when it held neither control byte, so nothing was sent yet.  The
+// caller runs the kernel before and after.
 bool send_with_colours(const char *text, char delimiter, char prefix)
 {
     bool controlled = false;
@@ -121,10 +130,11 @@ int format_and_send(char *buffer, size_t size, const char *format, va_list args)
     // A nested call (from a kernel hook) hands the outer call's state back.
     const uint8_t outer_check = COLOUR_CHECK_CHAR;
     COLOUR_CHECK_CHAR = c.colour_delimiter;
-    const bool sent = send_with_colours(buffer, delimiter, prefix);
+    wk_kernel();
+    if (!send_with_colours(buffer, delimiter, prefix))
+        flush_run(buffer, buffer + strlen(buffer));
     COLOUR_CHECK_CHAR = outer_check;
-    if (!sent)
-        wk_disp_str(buffer);
+    wk_kernel();
     return n;
 }
 
@@ -153,8 +163,7 @@ extern "C" WK_API void wk_disp(const char *bytes, int length, unsigned char echo
     wk_kernel();
     send_remote(bytes, static_cast<size_t>(length));
     if (echo)
-        for (int i = 0; i < length; ++i)
-            phys_putch(static_cast<unsigned char>(bytes[i]));
+        screen_write(reinterpret_cast<const uint8_t *>(bytes), static_cast<size_t>(length));
     wk_kernel();
 }
 
@@ -202,11 +211,7 @@ extern "C" WK_API void wk_repeat(unsigned char ch, unsigned char count)
     static char repeat_buffer[256];
     memset(repeat_buffer, ch, count);
     repeat_buffer[count] = '\0';
-    if (ch != 0)
-        phys_cputs(repeat_buffer);
-    else
-        for (int i = 0; i < count; ++i)
-            phys_putch(0);
+    screen_write(reinterpret_cast<const uint8_t *>(repeat_buffer), count);
     if (WK_CONTROL.user_avatar) {
         const char command[3] = {0x19, static_cast<char>(ch), static_cast<char>(count)};
         send_remote(command, sizeof command);

@@ -33,25 +33,33 @@ void send_text(const char *text)
     send_remote(text, strlen(text));
 }
 
-// ESC [ p1 ; p2 ... m, built one parameter at a time.
+// ESC [ p1 ; p2 ... m, built one parameter (0 to 47) at a time.
 class SgrSequence {
 public:
     void add(int parameter)
     {
-        char part[8];
-        snprintf(part, sizeof part, text_.empty() ? "\033[%d" : ";%d", parameter);
-        text_ += part;
+        if (length_ == 0) {
+            text_[length_++] = '\033';
+            text_[length_++] = '[';
+        } else {
+            text_[length_++] = ';';
+        }
+        if (parameter >= 10)
+            text_[length_++] = static_cast<char>('0' + parameter / 10);
+        text_[length_++] = static_cast<char>('0' + parameter % 10);
     }
     void send()
     {
-        if (text_.empty())
+        if (length_ == 0)
             return;
-        text_ += 'm';
-        send_remote(text_.data(), text_.size());
+        text_[length_++] = 'm';
+        send_remote(text_, length_);
     }
 
 private:
-    std::string text_;
+    // ESC [ and at most five parameters of two digits with separators, m.
+    char text_[2 + 5 * 3 + 1] = {};
+    size_t length_ = 0;
 };
 
 void set_attrib_avatar(uint8_t attr)

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "comm/hotkey_menu.h"
 #include "core/kit_state.h"
+#include "comm/key_timing.h"
 #include "core/session_wait.h"
 #include "core/subsystems.h"
 #include "screen/windows.h"
@@ -58,6 +59,7 @@ int popup_parse(const char *text, PopupItem items[POPUP_MAX_ITEMS])
 
 namespace {
 
+// Waits for the local keyboard; a caller's keys wait longer (key_timing.h).
 constexpr uint32_t PREFIX_WAIT_MS = 9;   // second byte of a 0-prefixed key or ESC [
 constexpr uint32_t ESCAPE_WAIT_MS = 2;   // '[' after ESC
 
@@ -198,15 +200,15 @@ int handle_key(Menu &menu, unsigned char key)
         return menu.selected + 1;
     if (key == 0) {
         unsigned char second = 0;
-        if (!key_within(PREFIX_WAIT_MS, &second))
+        if (!key_within(sequence_wait_ms(PREFIX_WAIT_MS), &second))
             return NO_RESULT;  // a lone prefix is dropped
         return apply_move(menu, arrow_move(second, false));
     }
     if (key == 27) {
         unsigned char next = 0;
-        if (key_within(ESCAPE_WAIT_MS, &next) && next == '[') {
+        if (key_within(sequence_wait_ms(ESCAPE_WAIT_MS), &next) && next == '[') {
             unsigned char final_byte = 0;
-            if (!key_within(PREFIX_WAIT_MS, &final_byte))
+            if (!key_within(sequence_wait_ms(PREFIX_WAIT_MS), &final_byte))
                 return NO_RESULT;
             return apply_move(menu, arrow_move(final_byte, true));
         }

@@ -246,8 +246,10 @@ void restore_plain(const uint8_t *saved, int first_row, int saved_rows)
         const bool cursor_here = row == cursor_row;
         if (cursor_here)
             length = cursor_column - 1;
+        char text[COLUMNS];
         for (int i = 0; i < length; ++i)
-            wk_putch(line[i * 2]);
+            text[i] = static_cast<char>(line[i * 2]);
+        wk_disp(text, length, 1);
         if (cursor_here)
             return;
         if (length < COLUMNS)

@@ -18,6 +18,7 @@ import pty
 import select
 import shutil
 import signal
+import socket
 import struct
 import sys
 import tempfile
@@ -50,9 +51,11 @@ class Door:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start(self, args=(), cwd=None, program=None, env=None):
+    def start(self, args=(), cwd=None, program=None, env=None, pass_fds=None):
         """Starts the door as ./<program> from the game directory; env adds
-        variables to the door's small environment."""
+        variables to the door's small environment, and pass_fds maps
+        descriptor numbers in the door to descriptors of ours that it
+        inherits there (a caller's line)."""
         self.close_process()
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
@@ -64,6 +67,8 @@ class Door:
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)
+            for number, ours in (pass_fds or {}).items():
+                os.dup2(ours, number)
             try:
                 os.execve(program, [program] + list(args), env)
             finally:
@@ -266,3 +271,114 @@ def first_visit(door, checks, name_keys="jOHN smith", name="John Smith"):
     if checks.see(door, "Main Menu", timeout=3):
         door.send("Q")
     checks.check(door.exit_status(5) == 10, "a normal end leaves with exit status 10")
+
+
+class Caller:
+    """A remote caller on the line a BBS hands the door: a loopback TCP
+    connection ("socket") or a pseudo-terminal ("pty").  The door inherits
+    its end of the line as descriptor LINE_FD; the caller's screen is pyte
+    fed from the bytes the caller received.  While it waits, the caller also
+    keeps drawing the sysop's console, so that neither side's output ever
+    backs up."""
+
+    LINE_FD = 9
+
+    def __init__(self, kind, door):
+        self.kind = kind
+        self.door = door
+        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.stream = pyte.Stream(self.screen)  # the door sends code page 437
+        self.received = bytearray()
+        if kind == "socket":
+            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(1)
+            self.client = socket.create_connection(listener.getsockname())
+            self.door_end, _ = listener.accept()
+            listener.close()
+            self.fd = self.client.fileno()
+        else:
+            self.client = None
+            self.fd, slave = pty.openpty()
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+            self.door_end = os.fdopen(slave, "rb", buffering=0)
+
+    def drop_file(self, name="ANN WRITER", graphics=b"G"):
+        """A short DOOR.SYS naming the line's descriptor as the port."""
+        return b"%s\r\n%d\r\n38400\r\n60\r\n%s\r\n" % (name.encode(), self.LINE_FD, graphics)
+
+    def start(self, args=()):
+        """Starts the door with the line inherited as LINE_FD, then lets go of
+        the door's end, as a BBS does."""
+        self.door.start(list(args), pass_fds={self.LINE_FD: self.door_end.fileno()})
+        self.door_end.close()
+        self.door_end = None
+
+    def _pump(self, seconds):
+        fds = [f for f in (self.fd, self.door.fd) if f is not None]
+        if not fds:
+            time.sleep(max(seconds, 0))
+            return
+        ready, _, _ = select.select(fds, [], [], max(seconds, 0))
+        if self.door.fd in ready:
+            self.door._pump(0)
+        if self.fd is not None and self.fd in ready:
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:  # a pty whose door end has closed
+                data = b""
+            if data:
+                self.received += data
+                self.stream.feed(data.decode("cp437"))
+            else:
+                self.hang_up()
+
+    def send(self, keys, pause=0.05):
+        if isinstance(keys, str):
+            keys = keys.encode("latin-1")
+        if self.fd is not None:
+            os.write(self.fd, keys)
+        self.settle(pause)
+        if keys == b"\x1b":
+            self.settle(Door.ESCAPE_PAUSE)
+
+    def settle(self, seconds=0.3):
+        give_up = time.monotonic() + seconds
+        while time.monotonic() < give_up:
+            self._pump(give_up - time.monotonic())
+
+    def screen_text(self):
+        return "\n".join(self.screen.display)
+
+    def wait_for(self, text, timeout=5.0):
+        give_up = time.monotonic() + timeout
+        while text not in self.screen_text():
+            left = give_up - time.monotonic()
+            if left <= 0:
+                return False
+            self._pump(min(left, 0.05))
+        return True
+
+    def see(self, checks, text, timeout=5.0, what=None):
+        what = what or "the caller sees %r" % text
+        if checks.blocked_by:
+            return checks.check(False, what)
+        seen = self.wait_for(text, timeout)
+        if not seen:
+            print("---- caller's screen ----\n%s\n----------------" % self.screen_text())
+        return checks.check(seen, what)
+
+    def hang_up(self):
+        """Drops the line from the caller's side."""
+        if self.client is not None:
+            self.client.close()
+            self.client = None
+        elif self.fd is not None:
+            os.close(self.fd)
+        self.fd = None
+
+    def close(self):
+        self.hang_up()
+        if self.door_end is not None:
+            self.door_end.close()
+            self.door_end = None

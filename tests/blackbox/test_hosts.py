@@ -32,22 +32,6 @@ HANG_UP_LIMIT = 2.0
 SECOND_LINE = "Second line."
 
 
-def line_pending(source, style):
-    """Until the kit's caller's line is built, no remote caller sees a thing;
-    standard I/O on two pipes needs the line to read one and write the other."""
-    serial = os.path.join(source, "kit", "comm", "serial.cpp")
-    if not os.path.exists(serial):
-        return "the caller's line: the kit's serial line is not built yet"
-    if style.line == "pipes":
-        with open(serial) as f:
-            pair_used = "adopt_pair" in f.read()
-        with open(os.path.join(source, "kit", "platform", "line.cpp")) as f:
-            pipes_taken = "S_ISFIFO" in f.read()
-        if not (pair_used and pipes_taken):
-            return "the caller's line: standard I/O on two pipes (Line::adopt_pair for pipes)"
-    return None
-
-
 class Screen:
     """The caller's terminal: code page 437 or UTF-8 bytes rendered."""
 
@@ -512,7 +496,7 @@ def scenario(style, binary, source, checks):
     caller = start(style, door, checks, source)
     try:
         if not checks.check(caller.wait_for("Many hands, one tale", timeout=5),
-                            "the caller sees the title screen", pending=line_pending(source, style)):
+                            "the caller sees the title screen"):
             return
         if style.line == "telnet":
             # Commands in the caller's input, one split over two reads.

@@ -3,12 +3,12 @@ screen, refuses a terminal without ANSI, and writes the drop file back with
 the terminal flag it read, whatever the caller answered."""
 import os
 
-from harness import Checks, Door, arguments
+from harness import Caller, Checks, Door, arguments
 
 # DOOR.SYS in its short form: name, port, speed, minutes, graphics.  A local
 # session always has ANSI, so the caller is a remote one at 38400 bps on the
-# line the BBS would leave open as descriptor 9 (the test answers for the
-# caller at the console).
+# line the BBS leaves open as descriptor 9, a loopback connection (the test
+# answers for the caller at the console).
 DROP_FILE = b"ANN WRITER\r\n9\r\n38400\r\n60\r\nM\r\n"
 
 
@@ -20,7 +20,9 @@ def graphics_line(door):
 def ask(door, checks):
     with open(door.path("DOOR.SYS"), "wb") as f:
         f.write(DROP_FILE)
-    door.start([door.dir + "/"])
+    caller = Caller("socket", door)
+    callers.append(caller)
+    caller.start([door.dir + "/"])
     checks.see(door, "Does your terminal program support ANSI?")
     checks.see(door, "(D)on't Know!", timeout=1)
 
@@ -28,6 +30,7 @@ def ask(door, checks):
 binary, source = arguments()
 checks = Checks("terminal check")
 door = Door(binary, source)
+callers = []
 try:
     # "Don't know": the test screen draws TOP above BOTTOM with cursor moves.
     ask(door, checks)
@@ -69,5 +72,7 @@ try:
     checks.check(graphics_line(door) == b"M",
                  "DOOR.SYS is written back without ANSI, as it was read (%r)" % graphics_line(door))
 finally:
+    for caller in callers:
+        caller.close()
     door.close()
 checks.finish()

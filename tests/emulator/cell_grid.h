@@ -36,11 +36,11 @@ public:
         clamp_cursor();
         put_one(c);
     }
-    void cputs(const char *text) override
+    void write(const unsigned char *bytes, size_t length) override
     {
         clamp_cursor();
-        for (; *text; ++text)
-            put_one(static_cast<unsigned char>(*text));
+        for (size_t i = 0; i < length; ++i)
+            put_one(bytes[i]);
     }
     void gotoxy(int column, int row) override
     {
@@ -172,12 +172,16 @@ private:
 // What the interpreter hands to the caller's side.
 class RecordingHost : public wk::EmuHost {
 public:
-    std::string sent;       // bytes sent one by one
+    std::string sent;       // bytes sent
     std::string shown;      // macro texts shown on both sides
     int enter_waits = 0;
     int session_ends = 0;
 
     void send_byte(unsigned char c) override { sent += static_cast<char>(c); }
+    void send_bytes(const unsigned char *bytes, size_t length) override
+    {
+        sent.append(reinterpret_cast<const char *>(bytes), length);
+    }
     void show_text(const char *text) override { shown += text; }
     void wait_for_enter() override { ++enter_waits; }
     void end_session() override { ++session_ends; }

@@ -57,8 +57,9 @@ TEST_F(KitEmulator, WithRaCodesTheMacroReplacesTheCodeOnBothSides)
 {
     wk_control.no_ra_codes = 0;
     strcpy(wk_control.user_name, "Ann Lee");
-    wk_disp_emu("Hi \x06" "A!", 1);
-    EXPECT_EQ(sent, "Hi Ann Lee!");
+    // The sequences around the code reach the caller in their places.
+    wk_disp_emu("Hi \033[1m\x06" "A!\033[0m", 1);
+    EXPECT_EQ(sent, "Hi \033[1mAnn Lee!\033[0m");
     EXPECT_EQ(row_text(1, 11), "Hi Ann Lee!");
 }
 

@@ -101,6 +101,67 @@ TEST_F(LocalScreen, ControlBytesMoveTheCursor)
     EXPECT_EQ(row_text(2, 1, 3), "aXc");
 }
 
+// A run of bytes (wk_disp with echo, which keeps NUL bytes) leaves the
+// image and the cursor as the same bytes put one at a time do, and marks
+// every row they mark: wrap at the window's edge, scrolling on and off,
+// controls in the run.
+TEST_F(LocalScreen, RunsWriteWhatTheirBytesDoOneByOne)
+{
+    using namespace std::string_literals;
+    struct Case {
+        int left, top, right, bottom;  // window
+        bool scroll;
+        int column, row;  // cursor, window-relative
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, 1, 80, 25, true, 75, 1, "abcdefghij"s},
+        {1, 1, 80, 25, true, 78, 25, "xyz\r\nabc"s},
+        {1, 1, 80, 25, false, 79, 25, "pqrs"s},
+        {1, 1, 80, 25, true, 76, 3, "12345\n6\b\b\b7\a8"s},
+        {10, 5, 20, 8, true, 9, 4, "a window of eleven columns and four rows\r\n\n\nend"s},
+        {10, 5, 20, 8, false, 11, 4, std::string(30, '#') + "\r"s},
+        {1, 1, 80, 25, true, 99, 99, "a\0b\0"s},  // clamped cursor; NUL is a character
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.text);
+        std::string images[2], marks[2];
+        int x[2], y[2];
+        for (int way = 0; way < 2; ++way) {
+            phys_setwindow(1, 1, 80, 25);
+            phys_setscroll(1);
+            phys_clrscr();
+            for (int row = 1; row <= 25; ++row) {  // something to scroll
+                phys_gotoxy(1, row);
+                phys_cputs(std::to_string(row).c_str());
+            }
+            phys_setwindow(t.left, t.top, t.right, t.bottom);
+            phys_setscroll(t.scroll ? 1 : 0);
+            phys_gotoxy(t.column, t.row);
+            take_marks();
+            if (way == 0)
+                wk_disp(t.text.data(), static_cast<int>(t.text.size()), 1);
+            else
+                for (char c : t.text)
+                    phys_putch(static_cast<unsigned char>(c));
+            marks[way] = take_marks();
+            x[way] = wk_wherex();
+            y[way] = wk_wherey();
+            images[way].assign(reinterpret_cast<const char *>(wk::screen_active_image()),
+                               wk::SCREEN_BYTES);
+        }
+        EXPECT_TRUE(images[0] == images[1]);
+        // A run marks the rows from its first to its last change at once.
+        const size_t first = marks[1].find('x'), last = marks[1].rfind('x');
+        for (size_t row = 0; row < marks[1].size(); ++row)
+            EXPECT_EQ(marks[0][row] == 'x', first != std::string::npos && row >= first &&
+                                                 row <= last)
+                << marks[0] << " for " << marks[1];
+        EXPECT_EQ(x[0], x[1]);
+        EXPECT_EQ(y[0], y[1]);
+    }
+}
+
 TEST_F(LocalScreen, ScrollingStaysInsideTheWindow)
 {
     phys_gotoxy(1, 25);

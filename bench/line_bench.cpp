@@ -1,0 +1,369 @@
+/*
+ * line_bench.cpp - the caller's line, measured from the caller's side.
+ *
+ * Each benchmark forks a door: a child process that runs a remote session
+ * on its end of a line (a socket pair or a pseudo-terminal) while this
+ * process plays the caller on the other end.  Each figure has its anchor,
+ * run in the same program on the same kind of line:
+ *
+ *  - Echo: the caller sends a key and waits for it to come back; the door
+ *    reads it with wk_get_key and sends it with wk_putch.  Reported as the
+ *    median and 99th percentile round trip in ms.  The anchor is a child
+ *    that echoes with plain read and write calls: the line's own floor.
+ *  - Send file: wk_send_file of the largest reference ANSI screen, repeated
+ *    to about 2 MB (page pausing off), from the key that asks for it to the file's last byte at
+ *    the caller, as bytes/s, with the line writes per second and bytes per
+ *    write of the session.  The anchor writes the same file to the same
+ *    kind of pseudo-terminal the way cat does (open, 128 KB reads and
+ *    writes, close), from a process already running: no start-up counted.
+ */
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comm/serial.h"
+#include "jambkit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string ART_SOURCE = REFDATA_DIR "/ansi/RA-ROUTE.ANS";
+constexpr int ART_REPEATS = 64;
+std::string ART;  // the art repeated, in a scratch file (see make_art)
+constexpr char QUIT = 0x04;
+constexpr char READY = 'R';
+constexpr char SEND = 'g';
+
+struct Line {
+    int door = -1;
+    int caller = -1;
+};
+
+Line make_line(bool pty)
+{
+    Line line;
+    if (pty) {
+        if (openpty(&line.caller, &line.door, nullptr, nullptr, nullptr) != 0)
+            abort();
+    } else {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+            abort();
+        line.door = fds[0];
+        line.caller = fds[1];
+    }
+    return line;
+}
+
+
+// The reference art up to its end-of-file mark, repeated ART_REPEATS times
+// into a scratch file: about 2 MB, so that what a single call costs
+// (the key that asks, finding the file, starting) counts for little.
+void make_art()
+{
+    if (!ART.empty())
+        return;
+    std::ifstream in(ART_SOURCE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string art = text.str();
+    art = art.substr(0, art.find('\x1a'));
+    char path[] = "/tmp/line-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        abort();
+    for (int i = 0; i < ART_REPEATS; ++i)
+        if (write(fd, art.data(), art.size()) != static_cast<ssize_t>(art.size()))
+            abort();
+    close(fd);
+    ART = std::string(path) + ".ANS";
+    if (rename(path, ART.c_str()) != 0)
+        abort();
+    atexit([] { unlink(ART.c_str()); });
+}
+
+bool read_exactly(int fd, char *buffer, size_t want)
+{
+    size_t got = 0;
+    while (got < want) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
+        const ssize_t n = read(fd, buffer + got, want - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void write_all(int fd, const char *bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            _exit(3);
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// --- the doors, in the child ---
+
+void start_remote_session(int fd)
+{
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);  // the kit's console messages
+    wk_control.disable = WK_DISABLE_DROPFILE;
+    wk_control.baud = 38400;
+    wk_control.user_timelimit = 60;
+    wk_control.open_port = 0;
+    wk_control.port_handle = static_cast<uint32_t>(fd);
+    wk_init();
+    wk_control.user_ansi = 1;
+    wk_control.user_page_pausing = 0;
+    wk_putch(READY);
+}
+
+[[noreturn]] void kit_echo_door(int fd)
+{
+    start_remote_session(fd);
+    for (;;) {
+        const unsigned char key = wk_get_key(1);
+        if (key == QUIT)
+            break;
+        wk_putch(key);
+    }
+    wk_exit(0, 0);
+    _exit(0);
+}
+
+[[noreturn]] void plain_echo_door(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    write_all(fd, &READY, 1);
+    char key = 0;
+    while (read(fd, &key, 1) == 1 && key != QUIT)
+        write_all(fd, &key, 1);
+    _exit(0);
+}
+
+// Sends the art on each SEND; after it, the count of line bytes it took
+// and the session's write counts go to `report`.
+[[noreturn]] void kit_send_file_door(int fd, int report)
+{
+    start_remote_session(fd);
+    wk::SerialStats &stats = wk::serial_port().stats;
+    for (;;) {
+        const unsigned char key = wk_get_key(1);
+        if (key == QUIT)
+            break;
+        const uint64_t before = stats.bytes;
+        wk_send_file(ART.c_str());
+        while (stats.bytes < stats.queued)  // until the line has taken it all
+            usleep(100);
+        const uint64_t figures[3] = {stats.bytes - before, stats.writes, stats.bytes};
+        write_all(report, reinterpret_cast<const char *>(figures), sizeof figures);
+    }
+    wk_exit(0, 0);
+    _exit(0);
+}
+
+[[noreturn]] void cat_door(int fd, int report)
+{
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    write_all(fd, &READY, 1);
+    char key = 0;
+    std::vector<char> buffer(131072);
+    while (read(fd, &key, 1) == 1 && key != QUIT) {
+        const int file = open(ART.c_str(), O_RDONLY);
+        uint64_t size = 0;
+        ssize_t n = 0;
+        while ((n = read(file, buffer.data(), buffer.size())) > 0) {
+            write_all(fd, buffer.data(), static_cast<size_t>(n));
+            size += static_cast<uint64_t>(n);
+        }
+        close(file);
+        const uint64_t figures[3] = {size, 0, 0};
+        write_all(report, reinterpret_cast<const char *>(figures), sizeof figures);
+    }
+    _exit(0);
+}
+
+// --- the caller, here ---
+
+struct Door {
+    pid_t pid = -1;
+    Line line;
+    int report = -1;  // the door's figures
+};
+
+template <typename Body>
+Door fork_door(bool pty, Body body)
+{
+    Door door;
+    door.line = make_line(pty);
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0)
+        abort();
+    door.pid = fork();
+    if (door.pid == 0) {
+        close(door.line.caller);
+        close(pipe_fds[0]);
+        body(door.line.door, pipe_fds[1]);
+    }
+    close(pipe_fds[1]);
+    door.report = pipe_fds[0];
+    char ready = 0;
+    if (!read_exactly(door.line.caller, &ready, 1) || ready != READY)
+        abort();
+    return door;
+}
+
+void end_door(Door &door)
+{
+    write_all(door.line.caller, &QUIT, 1);
+    int status = 0;
+    waitpid(door.pid, &status, 0);
+    close(door.line.caller);
+    close(door.line.door);
+    close(door.report);
+}
+
+void report_percentiles(benchmark::State &state, std::vector<double> &ms)
+{
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+template <typename Body>
+void echo(benchmark::State &state, bool pty, Body body)
+{
+    Door door = fork_door(pty, body);
+    std::vector<double> ms;
+    char key = 'a';
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        write_all(door.line.caller, &key, 1);
+        char back = 0;
+        if (!read_exactly(door.line.caller, &back, 1) || back != key) {
+            state.SkipWithError("the key did not come back");
+            break;
+        }
+        const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        key = key == 'z' ? 'a' : static_cast<char>(key + 1);
+    }
+    report_percentiles(state, ms);
+    end_door(door);
+}
+
+template <typename Body>
+void send_file(benchmark::State &state, Body body)
+{
+    make_art();
+    Door door = fork_door(true, body);
+    std::vector<char> sink(1 << 17);
+    uint64_t total = 0;
+    uint64_t writes = 0;
+    uint64_t written = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        write_all(door.line.caller, &SEND, 1);
+        uint64_t figures[3] = {UINT64_MAX, 0, 0};
+        uint64_t got = 0;
+        bool reported = false;
+        while (!reported || got < figures[0]) {
+            pollfd p[2] = {{door.line.caller, POLLIN, 0}, {door.report, POLLIN, 0}};
+            if (poll(p, 2, 5000) <= 0) {
+                state.SkipWithError("the file did not arrive");
+                break;
+            }
+            if (p[0].revents & POLLIN) {
+                const ssize_t n = read(door.line.caller, sink.data(), sink.size());
+                if (n > 0)
+                    got += static_cast<uint64_t>(n);
+            }
+            if (!reported && (p[1].revents & POLLIN))
+                reported = read_exactly(door.report, reinterpret_cast<char *>(figures), sizeof figures);
+        }
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        total += got;
+        writes = figures[1];
+        written = figures[2];
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+    if (writes > 0 && seconds > 0) {
+        state.counters["writes_per_s"] = static_cast<double>(writes) / seconds;
+        state.counters["bytes_per_write"] = static_cast<double>(written) / static_cast<double>(writes);
+    }
+    end_door(door);
+}
+
+void BM_EchoSocket_Kit(benchmark::State &state)
+{
+    echo(state, false, [](int fd, int) { kit_echo_door(fd); });
+}
+void BM_EchoSocket_AnchorPlainEcho(benchmark::State &state)
+{
+    echo(state, false, [](int fd, int) { plain_echo_door(fd); });
+}
+void BM_EchoPty_Kit(benchmark::State &state)
+{
+    echo(state, true, [](int fd, int) { kit_echo_door(fd); });
+}
+void BM_EchoPty_AnchorPlainEcho(benchmark::State &state)
+{
+    echo(state, true, [](int fd, int) { plain_echo_door(fd); });
+}
+void BM_SendFilePty_Kit(benchmark::State &state)
+{
+    send_file(state, [](int fd, int report) { kit_send_file_door(fd, report); });
+}
+void BM_SendFilePty_AnchorCat(benchmark::State &state)
+{
+    send_file(state, [](int fd, int report) { cat_door(fd, report); });
+}
+
+BENCHMARK(BM_EchoSocket_Kit)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_EchoSocket_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_EchoPty_Kit)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_EchoPty_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SendFilePty_AnchorCat)->UseManualTime()->Iterations(10);
+
+}  // namespace

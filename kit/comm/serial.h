@@ -1,0 +1,84 @@
+/*
+ * serial.h - the caller's line in the kit: the transmit queue, the serial
+ * input and output threads and the line they share (internal).
+ *
+ * Data model: one line (platform/line.h) with its filter chain; a linear
+ * transmit queue of TRANSMIT_QUEUE_SIZE bytes and its count, guarded by
+ * the transmit mutex, together with the answers the input filters owe the
+ * peer and a purge counter.  Producers (the program thread, through
+ * com_send_buffer) append and ring transmit_bell; the output thread takes
+ * everything queued at once, so bytes queued while a write is under way go
+ * out together in the next one.  The input thread is the only reader of
+ * the line.
+ *
+ * The core's entry points (serial_start, serial_carrier, ...) are declared
+ * in core/subsystems.h; what the two files of the module and the tests
+ * share is declared here.
+ */
+#ifndef JAMBKIT_COMM_SERIAL_H
+#define JAMBKIT_COMM_SERIAL_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "comm/line_filter.h"
+#include "platform/doorbell.h"
+#include "platform/line.h"
+#include "platform/sync.h"
+
+namespace wk {
+
+constexpr size_t TRANSMIT_QUEUE_SIZE = 2048;
+// How long a sender or the output thread waits for room before it looks
+// again (and the sender runs the kernel).
+constexpr uint32_t TRANSMIT_RETRY_MS = 250;
+constexpr uint32_t TRANSMIT_LOCK_LIMIT_MS = 60000;
+
+// Counters of what the output side wrote, for the benchmarks.
+struct SerialStats {
+    std::atomic<uint64_t> queued{0};  // bytes the door handed to the queue
+    std::atomic<uint64_t> writes{0};  // writes to the line
+    std::atomic<uint64_t> bytes{0};   // bytes those writes took
+};
+
+struct SerialPort {
+    plat::Line line;
+    LineFilters filters;
+    plat::TimedMutex transmit_mutex;
+    char queue[TRANSMIT_QUEUE_SIZE];
+    // Changed under transmit_mutex; atomic so the output thread can watch
+    // it fill without the lock.
+    std::atomic<size_t> count{0};
+    std::string to_peer;              // guarded by transmit_mutex
+    uint64_t purges = 0;              // guarded by transmit_mutex
+    plat::Doorbell transmit_bell;     // bytes or answers are queued, or the shutdown
+    plat::Doorbell room_bell;         // the output thread emptied the queue
+    std::atomic<bool> open{false};
+    std::atomic<bool> output_running{false};
+    std::thread input_thread;
+    std::thread output_thread;
+    SerialStats stats;
+};
+
+SerialPort &serial_port();
+
+// Starts the input and output threads; false (with the message shown)
+// when one cannot be made.
+bool serial_threads_start();
+// Waits for both threads to end (after the shutdown).
+void serial_threads_join();
+// The line has gone: ask for the end of the session as a lost carrier
+// (unless carrier detection is off).
+void serial_line_gone();
+// Writes bytes for the caller from the calling thread, giving up after
+// limit_ms (the output thread has ended: late output of wk_exit's hooks).
+void serial_write_now(const std::string &wire, uint32_t limit_ms);
+// Queues answers for the peer (already line bytes).
+void serial_queue_to_peer(const std::string &bytes);
+
+}  // namespace wk
+
+#endif

@@ -1,0 +1,225 @@
+/*
+ * serial_threads.cpp - the serial input and output threads.
+ *
+ * Input: waits up to 2 s for the caller's bytes (the shutdown wakes the
+ * wait at once), runs them through the line's filters and files each key
+ * in the input queue with the caller as its source, noting stop keys.
+ *
+ * Output: sleeps until bytes are queued, so an idle line sends a key's
+ * echo at once; it then takes everything queued in one go, which collects
+ * the bytes queued while a write was under way into the next write.  A caller who stops reading
+ * holds up only this thread: it retries every 250 ms while the senders
+ * keep the kernel running.  At the shutdown it sends what is still queued
+ * (for at most FINAL_DRAIN_MS) and ends.
+ *
+ * Either thread that sees the other side go asks for the end of the
+ * session as a lost carrier.
+ */
+#include <cstdio>
+#include <string>
+
+#include "comm/serial.h"
+#include "core/kit_state.h"
+#include "core/subsystems.h"
+#include "jambkit/control.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+
+namespace wk {
+namespace {
+
+constexpr int READ_WAIT_MS = 2000;
+constexpr size_t READ_CHUNK = 4096;
+constexpr uint32_t FINAL_DRAIN_MS = 1000;
+// A line written within STREAMING_US is streaming (a screen or file going
+// out): there the thread lets the queue fill for up to GATHER_US, or to
+// GATHER_BYTES, before it takes it, so the bytes leave in fewer, larger
+// writes.  A key's echo on an idle line goes at once.
+constexpr uint64_t STREAMING_US = 200;
+constexpr uint64_t GATHER_US = 60;
+constexpr size_t GATHER_BYTES = TRANSMIT_QUEUE_SIZE * 3 / 4;
+// The output thread sleeps until bytes are queued; it also looks for the
+// shutdown this often in case nothing rang.
+constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
+constexpr uint32_t PRIORITY_ERROR_PAUSE_MS = 2500;
+constexpr uint32_t SEND_FAILURE_PAUSE_MS = 3000;
+
+void deliver_keys(const std::string &keys)
+{
+    if (keys.empty())
+        return;
+    note_keystroke();
+    for (const char byte : keys) {
+        const unsigned char key = static_cast<unsigned char>(byte);
+        add_key(key, 1);
+        check_stop_key(key);
+    }
+}
+
+void input_thread_body()
+{
+    set_kit_thread_priority("\n\aError!  Unrecognized priority requested by serial input thread!",
+                            PRIORITY_ERROR_PAUSE_MS,
+                            "\nError %d setting serial input thread priority!");
+    SerialPort &port = serial_port();
+    unsigned char buffer[READ_CHUNK];
+    std::string keys;
+    std::string to_peer;
+    while (!events().shutdown.posted()) {
+        const long n = port.line.read(buffer, sizeof buffer, READ_WAIT_MS);
+        if (n < 0) {
+            if (!events().shutdown.posted())
+                serial_line_gone();
+            break;
+        }
+        if (n == 0)
+            continue;
+        keys.clear();
+        to_peer.clear();
+        filter_input(port.filters, buffer, static_cast<size_t>(n), keys, to_peer);
+        serial_queue_to_peer(to_peer);
+        deliver_keys(keys);
+    }
+    events().serial_in_ended.post();
+    console_message("\nSerial input thread terminating.");
+    events().exit_request.post();
+}
+
+// What the output thread takes from the queue in one go.
+struct Batch {
+    std::string to_peer;
+    std::string bytes;
+    uint64_t purges = 0;
+};
+
+bool take_batch(SerialPort &port, Batch *batch)
+{
+    if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
+        return false;  // looks again at the next wake
+    batch->to_peer.swap(port.to_peer);
+    port.to_peer.clear();
+    batch->bytes.assign(port.queue, port.count);
+    port.count = 0;
+    batch->purges = port.purges;
+    port.transmit_mutex.unlock();
+    port.room_bell.ring();
+    return true;
+}
+
+bool purged_since(SerialPort &port, uint64_t purges)
+{
+    if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
+        return false;
+    const bool purged = port.purges != purges;
+    port.transmit_mutex.unlock();
+    return purged;
+}
+
+enum class SendResult { sent, dropped, failed };
+
+// Writes one batch's line bytes; a purge or the end of the final drain
+// drops what is left.
+SendResult send_wire(SerialPort &port, const std::string &wire, uint64_t purges, bool keep_on_purge)
+{
+    const uint64_t drain_end = plat::now_ms() + FINAL_DRAIN_MS;
+    size_t done = 0;
+    while (done < wire.size()) {
+        const long n = port.line.write(reinterpret_cast<const unsigned char *>(wire.data()) + done,
+                                       wire.size() - done, static_cast<int>(TRANSMIT_RETRY_MS));
+        if (n == -1) {
+            serial_line_gone();
+            return SendResult::dropped;
+        }
+        if (n < 0)
+            return SendResult::failed;
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            ++port.stats.writes;
+            port.stats.bytes += static_cast<uint64_t>(n);
+            continue;
+        }
+        if (!keep_on_purge && purged_since(port, purges))
+            return SendResult::dropped;
+        if (events().shutdown.posted() && plat::now_ms() >= drain_end)
+            return SendResult::dropped;
+    }
+    return SendResult::sent;
+}
+
+void send_failed()
+{
+    console_message("\n\rCritical Error:  Unable to send data!");
+    plat::sleep_ms(SEND_FAILURE_PAUSE_MS);
+    post_exit_request(thread_failure_level(), EXIT_REASON_NONE);
+}
+
+void output_thread_body()
+{
+    set_kit_thread_priority("\n\aError!  Unrecognized priority requested by serial output thread!",
+                            PRIORITY_ERROR_PAUSE_MS,
+                            "\nError %d setting serial output thread priority!");
+    SerialPort &port = serial_port();
+    Batch batch;
+    std::string wire;
+    plat::MicroStamp last_write = plat::micro_stamp();
+    for (;;) {
+        port.transmit_bell.wait(OUTPUT_IDLE_LOOK_MS);
+        if (plat::micros_since(last_write) < STREAMING_US)
+            plat::spin_until([&port] { return port.count >= GATHER_BYTES; }, GATHER_US);
+        const bool last_pass = events().shutdown.posted();
+        if (!take_batch(port, &batch))
+            continue;
+        wire = batch.to_peer;
+        filter_output(port.filters, reinterpret_cast<const unsigned char *>(batch.bytes.data()),
+                      batch.bytes.size(), wire);
+        const SendResult result = port.line.gone() ? SendResult::dropped
+                                                   : send_wire(port, wire, batch.purges, false);
+        if (!wire.empty())
+            last_write = plat::micro_stamp();
+        if (result == SendResult::failed && !events().exit_request.posted()) {
+            send_failed();
+            break;
+        }
+        if (last_pass)
+            break;
+    }
+    port.output_running = false;
+    port.room_bell.ring();  // a sender waiting for room gives up
+    events().serial_out_ended.post();
+    console_message("\nSerial output thread terminating.");
+    events().exit_request.post();
+}
+
+}  // namespace
+
+bool serial_threads_start()
+{
+    SerialPort &port = serial_port();
+    port.output_running = true;
+    if (!plat::start_thread(port.input_thread, input_thread_body)) {
+        port.output_running = false;
+        console_message("\n\aCannot create serial input thread!");
+        plat::sleep_ms(5000);
+        return false;
+    }
+    if (!plat::start_thread(port.output_thread, output_thread_body)) {
+        port.output_running = false;
+        console_message("\n\aCannot create serial output thread!");
+        plat::sleep_ms(5000);
+        events().shutdown.post();
+        port.line.wake();
+        plat::join_thread(port.input_thread);
+        events().shutdown.reset();
+        return false;
+    }
+    return true;
+}
+
+void serial_threads_join()
+{
+    SerialPort &port = serial_port();
+    plat::join_thread(port.input_thread);
+    plat::join_thread(port.output_thread);
+}
+
+}  // namespace wk
