@@ -12,7 +12,6 @@
  */
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -24,6 +23,7 @@
 #include <string>
 
 #include "jambkit.h"
+#include "process_cpu.h"
 
 namespace {
 
@@ -36,29 +36,6 @@ constexpr int WINDOW_SECONDS = 30;
     wk_init();
     for (;;)
         wk_get_key(1);
-}
-
-// CPU time of every thread of a process, in nanoseconds.
-unsigned long long process_cpu_ns(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    unsigned long long total = 0;
-    DIR *dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return 0;
-    while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = tasks + "/" + entry->d_name + "/schedstat";
-        if (FILE *f = fopen(path.c_str(), "r")) {
-            unsigned long long ns = 0;
-            if (fscanf(f, "%llu", &ns) == 1)
-                total += ns;
-            fclose(f);
-        }
-    }
-    closedir(dir);
-    return total;
 }
 
 // Reads and drops the child's screen output for `seconds`.
@@ -85,9 +62,9 @@ void BM_IdleInGetKey(benchmark::State &state)
         if (child == 0)
             idle_door();
         drain_for(master, WARM_UP_SECONDS);
-        const unsigned long long start = process_cpu_ns(child);
+        const unsigned long long start = bench::process_cpu_ns(child);
         drain_for(master, WINDOW_SECONDS);
-        const unsigned long long used = process_cpu_ns(child) - start;
+        const unsigned long long used = bench::process_cpu_ns(child) - start;
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         close(master);

@@ -160,28 +160,32 @@ void run_node_function(unsigned char key)
 }
 
 // Ctrl-T, Ctrl-O and Ctrl-E run the group chat, the node list and a
-// private message when the kit talks to other nodes.
+// private message when the kit talks to other nodes.  Hot keys queued one
+// behind the other run one after the other, so none is read as a key.
 bool handle_node_hotkey()
 {
     const wk_control_t &c = WK_CONTROL;
-    if (node_hotkey_running || c.max_nodes < 2 || c.single_node || input_ring.empty() ||
-        scan_code_next)
-        return true;
-    const InputSlot slot = input_ring.front();
-    if (slot.key != CTRL_T && slot.key != CTRL_O && slot.key != CTRL_E)
-        return true;
-    if (messages_on_screen()) {
-        // Close the message first; the hot key acts on the next read.
-        input_ring.push_front({static_cast<unsigned char>(c.message_key), slot.source});
-        return true;
+    for (;;) {
+        if (node_hotkey_running || c.max_nodes < 2 || c.single_node || input_ring.empty() ||
+            scan_code_next)
+            return true;
+        const InputSlot slot = input_ring.front();
+        if (slot.key != CTRL_T && slot.key != CTRL_O && slot.key != CTRL_E)
+            return true;
+        if (messages_on_screen()) {
+            // Close the message first; the hot key acts on the next read.
+            input_ring.push_front({static_cast<unsigned char>(c.message_key), slot.source});
+            return true;
+        }
+        input_ring.pop();
+        WK_CONTROL.last_key_source = slot.source;
+        node_hotkey_running = true;
+        hmtxInBufSem.unlock();
+        run_node_function(slot.key);
+        node_hotkey_running = false;
+        if (!relock())
+            return false;
     }
-    input_ring.pop();
-    WK_CONTROL.last_key_source = slot.source;
-    node_hotkey_running = true;
-    hmtxInBufSem.unlock();
-    run_node_function(slot.key);
-    node_hotkey_running = false;
-    return relock();
 }
 
 // Takes the oldest key; false when none was taken.

@@ -4,12 +4,14 @@
  *
  * The line's filter chain (comm/line_filter.h) chooses filters when the
  * line opens; line_choose installs a chooser that gives the codecs of the
- * plan whenever the plan asks for any.  Until the caller's line is built
- * the chain is not there and bytes have no line to pass: nothing is joined.
+ * plan whenever the plan asks for any.
+ *
+ * The chain's header is included plainly, never behind __has_include: the
+ * compiler's dependency list names only headers it found, so an object
+ * built while a header was missing is not rebuilt when the header comes,
+ * and a build kept up to date would go on without the codecs.
  */
 #include "comm/line_plan.h"
-
-#if __has_include("comm/line_filter.h")
 
 #include <memory>
 
@@ -57,13 +59,3 @@ void line_join_codecs()
 }
 
 }  // namespace wk
-
-#else
-
-namespace wk {
-
-void line_join_codecs() {}
-
-}  // namespace wk
-
-#endif

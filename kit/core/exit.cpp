@@ -85,8 +85,10 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
     level_of_last_exit = error_level;
     init_if_needed();
     events().shutdown.post();
-    if (c.max_nodes != 0 && !c.single_node)
-        pipes_leave();
+    // Sends the leaving message when messaging is on, and ends the pipe
+    // thread whenever one was started (also when the program has turned
+    // single_node on since).
+    pipes_leave();
     if (c.baud != 0)
         serial_prepare_shutdown();
     kernel_sync();

@@ -50,4 +50,9 @@ int set_thread_priority(Priority priority)
     return 0;
 }
 
+long process_id()
+{
+    return static_cast<long>(getpid());
+}
+
 }  // namespace plat

@@ -16,6 +16,9 @@ void join_thread(std::thread &thread);
 // Sets the calling thread's priority: nice +10, unchanged, or a try at -5.
 // Returns 0, or the system's error code; a refused raise is not an error.
 int set_thread_priority(Priority priority);
+// The calling process's id.  A thread runs only in the process that started
+// it, never in a child forked from that process.
+long process_id();
 
 }  // namespace plat
 

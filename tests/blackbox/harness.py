@@ -37,13 +37,22 @@ ROWS, COLUMNS = 25, 80
 class Door:
     """One game directory and, at a time, one running door in it."""
 
-    def __init__(self, binary, source_dir, program_name="quilmoot"):
-        self.dir = tempfile.mkdtemp(prefix="quilmoot-blackbox-")
-        demo = os.path.join(source_dir, "demo")
-        for name in os.listdir(demo):
-            shutil.copy(os.path.join(demo, name), self.dir)
-        self.program = os.path.join(self.dir, program_name)
-        shutil.copy(binary, self.program)
+    def __init__(self, binary, source_dir, program_name="quilmoot", node_of=None):
+        """A door of its own game directory, or with node_of another node of
+        that door's BBS: the same game directory and node sockets."""
+        self.owner = node_of is None
+        if node_of is not None:
+            self.dir, self.program, self.sockets = node_of.dir, node_of.program, node_of.sockets
+        else:
+            self.dir = tempfile.mkdtemp(prefix="quilmoot-blackbox-")
+            demo = os.path.join(source_dir, "demo")
+            for name in os.listdir(demo):
+                shutil.copy(os.path.join(demo, name), self.dir)
+            self.program = os.path.join(self.dir, program_name)
+            shutil.copy(binary, self.program)
+            # The node sockets: private to the test, so that runs side by
+            # side (on the same node numbers) never meet.
+            self.sockets = tempfile.mkdtemp(prefix="quilmoot-nodes-")
         self.pid = None
         self.fd = None
         self.status = None
@@ -63,7 +72,8 @@ class Door:
         self.modes_at_end = None
         program = program or "./" + os.path.basename(self.program)
         env = dict({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-                    "LANG": "C.UTF-8", "HOME": self.dir}, **(env or {}))
+                    "LANG": "C.UTF-8", "HOME": self.dir, "XDG_RUNTIME_DIR": self.sockets},
+                   **(env or {}))
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)
@@ -184,7 +194,9 @@ class Door:
 
     def close(self):
         self.close_process()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.owner:
+            shutil.rmtree(self.dir, ignore_errors=True)
+            shutil.rmtree(self.sockets, ignore_errors=True)
 
 
 class Checks:

@@ -10,6 +10,7 @@
 #include "core/kit_state.h"
 #include "jambkit.h"
 #include "platform/clock.h"
+#include "support/kit_test.h"
 
 namespace {
 
@@ -17,8 +18,12 @@ int before_init_calls = 0;
 
 void local_session_on_test_clock()
 {
+    kittest::node_socket_dir();
     plat::test_clock_enable(true);
     wk_control.force_local = 1;
+    // Node 12 is above the ten nodes a kit runs by default, which would end
+    // the door at start-up; a single node has no such limit.
+    wk_control.single_node = 1;
 }
 
 // Node: TASK first, then the program's request, else 1.
@@ -57,6 +62,7 @@ TEST_P(MaximumDoorTime, WithholdsAndIsGivenBackAtExit)
     wk_control.user_timelimit = 45;
     wk_control.maximum_door_time = c.maximum;
     wk_control.disable = WK_DISABLE_DROPFILE;  // the program supplies the caller
+    kittest::node_socket_dir();
     plat::test_clock_enable(true);
     wk_init();
     EXPECT_EQ(wk_control.user_timelimit, c.shown);

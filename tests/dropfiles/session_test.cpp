@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "sample_files.h"
+#include "support/kit_test.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using Session = droptest::ScratchDir;
 
 void start_session()
 {
+    kittest::node_socket_dir();
     plat::test_clock_enable(true);
     wk_init();
     wk_control.no_exit = 1;

@@ -2,12 +2,17 @@
  * caller_codecs_test.cpp - telnet and UTF-8 together on one line: telnet
  * nearest the wire, so commands come out before UTF-8 is decoded and the
  * UTF-8 bytes are escaped after they are made; the window size a client
- * reports reaches the screen length on the program's side.
+ * reports reaches the screen length on the program's side; the line chosen
+ * at the start carries the codecs of its plan.
  */
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 
+#include "comm/line_filter.h"
 #include "comm/line_plan.h"
 #include "comm/telnet.h"
 #include "core/subsystems.h"
@@ -81,6 +86,45 @@ TEST(CallerCodecs, AReportedWindowSizeBecomesTheScreenLengthInTheKernel)
     wk_control.user_screen_length = 30;
     wk::line_apply_window_size();
     EXPECT_EQ(wk_control.user_screen_length, 30) << "applied once";
+}
+
+// What line_choose decides must reach the filters the caller's line opens
+// with: telnet and UTF-8 for a socket handed over with -H, nothing for a
+// raw one.  (A build that kept a codec-less join would fail here.)
+TEST(CallerCodecs, TheLineChosenAtTheStartCarriesThePlansCodecs)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    wk_control.drop_file_type = WK_DROP_DOORSYS;
+    wk_control.line_handle_given = 1;
+    wk_control.line_handle = sockets[0];
+    struct {
+        bool raw;
+        std::string greeting_starts, wire, keys;
+    } const cases[] = {
+        {false, "\xFF\xFB\x01", "\u2550\u00a0", "x"},
+        {true, "", "\xCD\xFF", "\xFF\xF1x"},
+    };
+    for (const auto &c : cases) {
+        wk_control.line_raw = c.raw;
+        wk_control.line_utf8 = !c.raw;
+        wk::line_choose();
+        wk::LineFilters filters = wk::choose_line_filters(plat::LineKind::Socket);
+        std::string greeting, wire, keys, reply;
+        for (auto &filter : filters)
+            filter->start(plat::LineKind::Socket, greeting);
+        EXPECT_EQ(greeting.substr(0, 3), c.greeting_starts) << "raw " << c.raw;
+        const std::string door_bytes = "\xCD\xFF";
+        wk::filter_output(filters, reinterpret_cast<const unsigned char *>(door_bytes.data()),
+                          door_bytes.size(), wire);
+        EXPECT_EQ(wire, c.wire) << "raw " << c.raw;
+        const std::string caller_bytes = "\xFF\xF1x";  // IAC NOP, then a key
+        wk::filter_input(filters, reinterpret_cast<const unsigned char *>(caller_bytes.data()),
+                         caller_bytes.size(), keys, reply);
+        EXPECT_EQ(keys, c.keys) << "raw " << c.raw;
+    }
+    close(sockets[0]);
+    close(sockets[1]);
 }
 
 }  // namespace

@@ -244,8 +244,9 @@ TEST(InputQueue, NodeHotKeysAreTakenWhenMessagingIsOn)
     kittest::start_local_session();
     wk_control.max_nodes = 4;
     wk_control.single_node = 0;
-    stuff("\x0f" "a" "\x05" "b" "\x14" "c");  // Ctrl-O a Ctrl-E b Ctrl-T c
-    EXPECT_EQ(drain_input(), Bytes({'a', 'b', 'c'}));
+    // Nobody else is online: each screen says so and takes the next key.
+    stuff("\x0f" "a" "\x05" "b" "\x14" "c" "d");  // Ctrl-O a Ctrl-E b Ctrl-T c d
+    EXPECT_EQ(drain_input(), Bytes({'d'}));
     // The scan code of Shift-Tab (0x0F) is no Ctrl-O.
     wk::keyboard_key(plat::PC_SHIFT_TAB);
     EXPECT_EQ(drain_input(), Bytes({0, 0x0F}));

@@ -4,6 +4,7 @@
 #include "support/kit_test.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -17,8 +18,51 @@
 
 namespace kittest {
 
+namespace {
+
+std::string private_socket_dir;
+
+std::string runtime_dir_now()
+{
+    const char *dir = getenv("XDG_RUNTIME_DIR");
+    return dir ? dir : "";
+}
+
+// The directory the process was started with (a desktop session's, shared
+// by every test process), told apart from one a test has set itself.
+const std::string inherited_runtime_dir = runtime_dir_now();
+
+void remove_private_socket_dir()
+{
+    for (const std::string &file : files_in(private_socket_dir))
+        unlink(file.c_str());
+    rmdir(private_socket_dir.c_str());
+}
+
+}  // namespace
+
+// Test programs run side by side, each on the same node numbers: each
+// process keeps its node sockets in a directory of its own.  A test that
+// has set XDG_RUNTIME_DIR itself keeps its own.
+std::string node_socket_dir()
+{
+    const std::string now = runtime_dir_now();
+    if (!now.empty() && now != inherited_runtime_dir && now != private_socket_dir)
+        return now;
+    if (!private_socket_dir.empty())
+        return private_socket_dir;
+    char dir[] = "/tmp/kittest-nodes-XXXXXX";
+    if (!mkdtemp(dir))
+        return "";
+    private_socket_dir = dir;
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    atexit(remove_private_socket_dir);
+    return private_socket_dir;
+}
+
 void start_local_session()
 {
+    node_socket_dir();
     plat::test_clock_enable(true);
     // Sessions of the tests are headless; they serve no console unless a
     // test asks for one (JAMBKIT_CONSOLE=on before this).
@@ -55,6 +99,7 @@ void advance_seconds(int seconds)
 RunResult run_program(const std::string &path, const std::string &args, const std::string &env)
 {
     RunResult result;
+    node_socket_dir();  // the program's node sockets go there too
     const std::string command = (env.empty() ? "" : env + " ") + path + " " + args + " 2>&1 </dev/null";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)

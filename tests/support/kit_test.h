@@ -15,6 +15,9 @@
 
 namespace kittest {
 
+// The private directory (XDG_RUNTIME_DIR) of this test process's node
+// sockets, made on the first call.
+std::string node_socket_dir();
 // Starts a local session on the test clock; wk_exit will return.
 void start_local_session();
 // Moves the test clock on by whole seconds, letting the kernel thread make
