@@ -40,8 +40,14 @@ void edit_field(const uint8_t *data, size_t size)
     char buffer[512] = {};
     if (flags & ES_KEEP_TEXT)
         memcpy(buffer, "Some text", 9);
-    fuzzing::queue_keys(end + 3, data + size - (end + 3));
-    fuzzing::queue_text("\r\x1b\r\x1b");
+    // No Escape among the keys: a lone one waits for the rest of a terminal
+    // sequence on the line's own timing, which a queued key never ends.
+    std::string keys(reinterpret_cast<const char *>(end + 3), data + size - (end + 3));
+    for (char &key : keys)
+        if (key == '\x1b')
+            key = '\r';
+    fuzzing::queue_keys(reinterpret_cast<const uint8_t *>(keys.data()), keys.size());
+    fuzzing::queue_text("\r\r");
     const int result = wk_edit_str(buffer, format.c_str(), 1 + data[0] % 24, 1 + data[0] % 70,
                                    0x07, 0x70, '_', flags);
     if (result < ES_RESULT_BAD_ARGUMENTS || result > ES_RESULT_NEXT_FIELD)
