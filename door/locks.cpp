@@ -6,22 +6,30 @@
  * other node's file may exist beside it.  Two nodes that pass the first test
  * together both see each other's file at the third step, and both back off,
  * so two nodes never hold one resource at once.
+ *
+ * While a node holds a lock it keeps its lock file open with a file lock on
+ * it (kit/platform/file_lock), which the kernel drops when the process ends.
+ * A lock file that nobody holds that way was left by a node that was killed;
+ * whoever finds it removes it, so a dead node never blocks the others.  The
+ * story numbers whose locks were reaped are remembered: a node killed while
+ * holding a story may have left that story's record behind its file.
  */
 #include "locks.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "door.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
+#include "kit/platform/file_lock.h"
 
 namespace {
 
@@ -30,6 +38,11 @@ constexpr time_t LOCK_WAIT_SECONDS = 20;
 constexpr uint32_t LOCK_POLL_MS = 1000;
 
 enum class Attempt { taken, busy, failed };
+
+// This process's lock files (name without directory) and their descriptors.
+std::map<std::string, int> held_locks;
+// Stories whose lock file was left by a dead holder and has been removed.
+std::set<int> reaped_stories;
 
 // The directory part of game_path: where the lock files live.
 std::string game_directory()
@@ -54,31 +67,68 @@ std::string lock_prefix(const char *resource)
     return std::string(resource) + ".L";
 }
 
-// Some node other than the one whose file is `except` holds the resource.
-bool lock_held_elsewhere(const char *resource, const std::string &except)
+// The story number of a story lock file ("STY12.L3" gives 12), else 0.
+int story_of_lock(const char *name)
+{
+    if (strncmp(name, "STY", 3) != 0)
+        return 0;
+    int n = 0;
+    const char *p = name + 3;
+    for (; *p >= '0' && *p <= '9' && n <= 255; ++p)
+        n = n * 10 + (*p - '0');
+    return p > name + 3 && strncmp(p, ".L", 2) == 0 ? n : 0;
+}
+
+// A lock file some live process holds; one left by a dead holder is removed
+// (and its story remembered) and does not count.
+bool lock_alive(const char *name)
+{
+    if (held_locks.count(name) != 0)
+        return true;
+    if (plat::marker_alive_or_reap(game_path(name)))
+        return true;
+    if (const int n = story_of_lock(name))
+        reaped_stories.insert(n);
+    return false;
+}
+
+// The names of the resource's lock files other than `except`.
+std::vector<std::string> lock_files_of(const char *resource, const std::string &except)
 {
     const std::string prefix = lock_prefix(resource);
-    bool found = false;
+    std::vector<std::string> names;
     for_each_game_file([&](const char *name) {
         if (strncasecmp(name, prefix.c_str(), prefix.size()) == 0 && except != name)
-            found = true;
+            names.emplace_back(name);
     });
+    return names;
+}
+
+// Some live node other than the one whose file is `except` holds the resource.
+bool lock_held_elsewhere(const char *resource, const std::string &except)
+{
+    bool found = false;
+    for (const std::string &name : lock_files_of(resource, except))
+        found = lock_alive(name.c_str()) || found;
     return found;
 }
 
-// Creates this node's lock file; it must not exist already.
-Attempt create_own_lock(const char *path)
+// Creates this node's lock file, which must not exist already, and keeps it
+// held until unlock_file.
+Attempt create_own_lock(const std::string &own)
 {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return errno == EEXIST ? Attempt::busy : Attempt::failed;
-    const ssize_t length = static_cast<ssize_t>(sizeof LOCK_CONTENT - 1);
-    const bool written = write(fd, LOCK_CONTENT, sizeof LOCK_CONTENT - 1) == length;
-    if (close(fd) != 0 || !written) {
-        unlink(path);
-        return Attempt::failed;
+    int fd = -1;
+    switch (plat::create_marker(game_path(own.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+                                &fd)) {
+    case plat::MarkerResult::held:
+        held_locks[own] = fd;
+        return Attempt::taken;
+    case plat::MarkerResult::exists:
+        return Attempt::busy;
+    case plat::MarkerResult::failed:
+        break;
     }
-    return Attempt::taken;
+    return Attempt::failed;
 }
 
 // One attempt at the lock, without waiting.
@@ -87,12 +137,11 @@ Attempt try_lock(const char *resource)
     if (lock_held_elsewhere(resource, std::string()))
         return Attempt::busy;
     const std::string own = lock_file_name(resource);
-    const std::string path = game_path(own.c_str());
-    const Attempt created = create_own_lock(path.c_str());
+    const Attempt created = create_own_lock(own);
     if (created != Attempt::taken)
         return created;
     if (lock_held_elsewhere(resource, own)) {
-        unlink(path.c_str());  // another node got there at the same moment
+        unlock_file(resource);  // another node got there at the same moment
         return Attempt::busy;
     }
     return Attempt::taken;
@@ -166,7 +215,36 @@ int lock_file(const char *resource, bool wait)
 
 void unlock_file(const char *resource)
 {
-    unlink(game_path(lock_file_name(resource).c_str()));
+    const std::string own = lock_file_name(resource);
+    unlink(game_path(own.c_str()));
+    const auto held = held_locks.find(own);
+    if (held != held_locks.end()) {
+        plat::release_marker(held->second);
+        held_locks.erase(held);
+    }
+}
+
+bool lock_held_here(const char *resource)
+{
+    return held_locks.count(lock_file_name(resource)) != 0;
+}
+
+void reap_dead_story_locks()
+{
+    std::vector<std::string> names;
+    for_each_game_file([&](const char *name) {
+        if (story_of_lock(name) != 0)
+            names.emplace_back(name);
+    });
+    for (const std::string &name : names)
+        lock_alive(name.c_str());
+}
+
+std::vector<int> take_reaped_stories()
+{
+    std::vector<int> stories(reaped_stories.begin(), reaped_stories.end());
+    reaped_stories.clear();
+    return stories;
 }
 
 void release_node_locks()
@@ -177,8 +255,13 @@ void release_node_locks()
         if (is_own_story_lock(name, extension))
             stories.emplace_back(name, strlen(name) - extension.size());
     });
-    for (const std::string &story : stories)
+    for (const std::string &story : stories) {
+        // Not held by this process: an earlier run on this node left it.
+        if (!lock_held_here(story.c_str()))
+            if (const int n = story_of_lock((story + extension).c_str()))
+                reaped_stories.insert(n);
         unlock_file(story.c_str());
+    }
     unlock_file("USERS");
     unlock_file("INDEX");
 }

@@ -4,12 +4,15 @@
  * A node holds the lock on a resource ("USERS", "INDEX", "STY7", ...) while
  * the file <resource>.L<node> exists in the game directory, the node number
  * written in base 36 (0-9, a-z).  The file holds the eleven characters
- * "FILE IN USE".  A resource is free when no node has such a file.
+ * "FILE IN USE".  A resource is free when no live node has such a file: the
+ * holder keeps a file lock on its lock file, and a lock file without one was
+ * left by a node that died and is removed by whoever finds it.
  */
 #ifndef QUILMOOT_LOCKS_H
 #define QUILMOOT_LOCKS_H
 
 #include <string>
+#include <vector>
 
 // Results of lock_file.
 enum LockResult {
@@ -24,6 +27,14 @@ int lock_file(const char *resource, bool wait);
 void unlock_file(const char *resource);
 // Removes every lock file of this node: its story locks, USERS and INDEX.
 void release_node_locks();
+// This process holds the lock on the resource.
+bool lock_held_here(const char *resource);
+// Removes every story lock file whose holder is gone.
+void reap_dead_story_locks();
+// The stories whose lock files were found left by a dead holder (here, or at
+// start-up from this node's earlier run) since the last call; the list is
+// emptied.
+std::vector<int> take_reaped_stories();
 
 // The node number as the lock file names write it (0 "0", 10 "a", 36 "10").
 std::string node_base36(unsigned node);

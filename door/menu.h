@@ -59,6 +59,9 @@ void read_story();
 // Opens the reader on story n at the caller's mark; true when a window was
 // made (it stays open as reader_window), and the story is then marked read.
 bool show_story(int n);
+// Takes the lock of the story the caller chose; false, with the caller
+// told why, when another node holds it or it turned out to have no text.
+bool claim_chosen_story(int n);
 // Records story n's length as the caller's high-water mark.
 void mark_story_read(int n);
 // Resets the caller's marks that lie beyond a story's length.

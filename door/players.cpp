@@ -217,11 +217,11 @@ void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record
         record.high_water[i] = get_u16le(bytes + player_field::high_water + 2 * i);
 }
 
-int find_player(const char *name)
+namespace {
+
+// The slot of the player of that name, looked up with the lock held.
+int find_player_locked(UsersLock &lock, const char *name)
 {
-    UsersLock lock;
-    if (!lock.held())
-        return NO_SUCH_PLAYER;
     UsersFile file("rb");
     if (!file.is_open()) {
         if (!create_empty_database()) {
@@ -244,6 +244,16 @@ int find_player(const char *name)
             return slot;
     }
     return NO_SUCH_PLAYER;
+}
+
+}  // namespace
+
+int find_player(const char *name)
+{
+    UsersLock lock;
+    if (!lock.held())
+        return NO_SUCH_PLAYER;
+    return find_player_locked(lock, name);
 }
 
 int read_player(int slot, PlayerRecord *record)
@@ -283,6 +293,15 @@ bool add_player(PlayerRecord *new_player)
     UsersLock lock;
     if (!lock.held())
         return false;
+    // Looked up again under this hold: another node may have added a player
+    // of this name since the caller's lookup; that record is the one.
+    const int existing = find_player_locked(lock, record.name);
+    if (existing != NO_SUCH_PLAYER) {
+        if (!read_slot(existing, record))
+            return false;
+        record.slot = static_cast<int16_t>(existing);
+        return true;
+    }
     int count = player_count();
     const int slot = count > 0 ? first_free_slot() : 0;
     if (!valid_slot(slot))

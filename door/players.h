@@ -68,6 +68,8 @@ int read_player(int slot, PlayerRecord *record);
 // Writes the record at the slot named in its own slot field.
 bool write_player(const PlayerRecord *record);
 // Adds a player in the first free slot (or a new one); sets record->slot.
+// When a player of the record's name exists already (another node added
+// one since the lookup) the record becomes that player's instead.
 bool add_player(PlayerRecord *record);
 // Record count N from USERS.IDX, 0 when missing or unreadable.
 int player_count();

@@ -20,10 +20,8 @@ void read_story()
     int n;
     if (!choose_story(&n))
         return;
-    if (!lock_story(n)) {
-        status_message("Story is in use by another node.  Try again later!");
+    if (!claim_chosen_story(n))
         return;
-    }
     const char *title = story_record(n).name;
     SendMessage(-1, wk_control.user_name, 0, 0, "%s is reading the story, \"%s\".",
                 wk_control.user_name, title);
@@ -33,6 +31,21 @@ void read_story()
         reader_window = 0;
     }
     unlock_story(n);
+}
+
+bool claim_chosen_story(int n)
+{
+    switch (claim_story(n)) {
+    case StoryClaim::taken:
+        return true;
+    case StoryClaim::busy:
+        status_message("Story is in use by another node.  Try again later!");
+        return false;
+    case StoryClaim::story_gone:
+        status_message("That story was never finished and is gone.");
+        return false;
+    }
+    return false;
 }
 
 bool show_story(int n)

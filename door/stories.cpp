@@ -6,7 +6,15 @@
  * as STYINDEX.NEW, flushed to disk and renamed over STYINDEX.DAT, so a crash
  * at any moment leaves either the old or the new index, never a short one.
  * An entry is appended (and flushed) before the index counts it, so a story
- * file always holds at least what its record says.
+ * file always holds at least what its record says, and the count stored is
+ * the file's own line count, so a count left behind by a node killed between
+ * the two steps catches up with the next entry.
+ *
+ * Repairs after a killed node.  Whenever the index is opened, the stories
+ * whose lock a dead node left behind, and every story in use without lines
+ * that no live node holds (one whose first entry was never written), are
+ * put right: the count follows the file, and a story without a file or
+ * without lines is freed, so no node shows or keeps a story with no text.
  */
 #include "stories.h"
 
@@ -24,6 +32,7 @@
 #include "door.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
+#include "kit/platform/write_whole.h"
 #include "locks.h"
 #include "record_bytes.h"
 
@@ -65,22 +74,6 @@ void unpack_story(const uint8_t *bytes, StoryRecord &record)
     record.last_entry = get_i32le(bytes + story_field::last_entry);
 }
 
-// Writes all of a buffer to a descriptor; false on any failure.
-bool write_all(int fd, const void *data, size_t length)
-{
-    const char *p = static_cast<const char *>(data);
-    while (length > 0) {
-        const ssize_t n = write(fd, p, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Makes a finished rename durable: flushes the directory that holds it.
 void sync_game_directory()
 {
@@ -103,7 +96,7 @@ Replace replace_file(const std::string &target, const std::string &replacement,
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
-    bool ok = write_all(fd, bytes, length) && fsync(fd) == 0;
+    bool ok = plat::write_whole(fd, bytes, length) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
         sync_game_directory();
@@ -146,12 +139,77 @@ bool append_to_story_file(int n, const std::string &bytes)
     if (fd < 0)
         return false;
     const off_t old_length = lseek(fd, 0, SEEK_END);
-    const bool ok = old_length >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool ok = old_length >= 0 && plat::write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok && old_length >= 0) {
         const int cut = ftruncate(fd, old_length);
         (void)cut;  // should even this fail, the index still does not count the tail
     }
     return close(fd) == 0 && ok;
+}
+
+// Lines in story n's file (every line ends in a line feed); 0 when the file
+// is missing.
+int count_story_lines(int n)
+{
+    FILE *file = fopen(story_path(n), "rb");
+    if (file == nullptr)
+        return 0;
+    long lines = 0;
+    char block[8192];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0)
+        lines += std::count(block, block + got, '\n');
+    fclose(file);
+    return static_cast<int>(std::min<long>(lines, SHRT_MAX));
+}
+
+// Frees a story and takes it off the story count.
+void free_story(int n)
+{
+    remove_story(n);
+    if (story_index.count > 0)
+        --story_index.count;
+}
+
+// Puts story n's record right after a node was killed while holding it;
+// true when the copy changed.  The caller holds the story's lock.
+bool repair_story(int n)
+{
+    StoryRecord &record = story_record(n);
+    if (!record.in_use)
+        return false;
+    const int lines = count_story_lines(n);
+    if (lines == 0) {
+        free_story(n);
+        return true;
+    }
+    if (record.lines == lines)
+        return false;
+    record.lines = static_cast<int16_t>(lines);
+    return true;
+}
+
+// Repairs every story that needs it and no live node holds; stories held
+// elsewhere wait for a later opening.  The index is open; `held_story` is the
+// caller's own story, which is being written now.
+void repair_stories(int held_story)
+{
+    reap_dead_story_locks();
+    std::vector<int> suspects = take_reaped_stories();
+    for (int n = 1; n <= MAX_STORIES; ++n)
+        if (story_record(n).in_use && story_record(n).lines == 0)
+            suspects.push_back(n);
+    bool changed = false;
+    for (const int n : suspects) {
+        if (!valid_story(n) || n == held_story || lock_held_here(story_lock_name(n).c_str()))
+            continue;  // this node's own story: it is being written here
+        if (!lock_story(n))
+            continue;
+        changed = repair_story(n) || changed;
+        unlock_story(n);
+    }
+    if (changed)
+        save_index();
 }
 
 }  // namespace
@@ -216,8 +274,10 @@ bool save_index()
 
 void open_index(int held_story)
 {
-    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index())
+    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index()) {
+        repair_stories(held_story);
         return;
+    }
     if (held_story != NO_STORY)
         unlock_story(held_story);
     unlock_file("INDEX");
@@ -233,6 +293,22 @@ void unlock_story(int n)
 {
     if (valid_story(n))
         unlock_file(story_lock_name(n).c_str());
+}
+
+StoryClaim claim_story(int n)
+{
+    if (!lock_story(n))
+        return StoryClaim::busy;
+    open_index(n);
+    const bool needs_repair = story_record(n).in_use && story_record(n).lines <= 0;
+    if (needs_repair && repair_story(n))
+        save_index();
+    const bool gone = !story_record(n).in_use;
+    unlock_file("INDEX");
+    if (!gone)
+        return StoryClaim::taken;
+    unlock_story(n);
+    return StoryClaim::story_gone;
 }
 
 const char *story_path(int n)
@@ -315,8 +391,10 @@ bool append_entry(const char *text, int n, bool anonymous)
     StoryRecord &record = story_record(n);
     if (had_lines) {
         record.last_entry = static_cast<int32_t>(plat::calendar_now());
-        // Saturates should the count on disk differ from the one checked.
-        record.lines = static_cast<int16_t>(std::min(record.lines + count, SHRT_MAX));
+        // The file's own count when it is ahead: it also takes in an entry
+        // whose count a killed node never saved.
+        const int counted = std::max(record.lines + count, count_story_lines(n));
+        record.lines = static_cast<int16_t>(std::min(counted, SHRT_MAX));
     } else {
         remove_story(n);  // a new story whose first entry was blank
     }

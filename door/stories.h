@@ -89,6 +89,12 @@ void open_index(int held_story);
 // Story n's lock, taken without waiting.
 bool lock_story(int n);
 void unlock_story(int n);
+// Takes story n's lock to read it or add to it.  A story still without
+// text whose lock could be taken was left by a node that died while
+// starting it: its record is put right first, and when it has no text
+// after all it is freed and story_gone returned (the lock is not kept).
+enum class StoryClaim { taken, busy, story_gone };
+StoryClaim claim_story(int n);
 // Path of story n's file.
 const char *story_path(int n);
 // Some story in use has this title, letter case aside.

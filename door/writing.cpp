@@ -32,7 +32,6 @@ namespace {
 constexpr unsigned char BACKSPACE = 8;
 constexpr unsigned char ENTER = 13;
 constexpr int SECONDS_PER_HOUR = 3600;
-constexpr char BUSY[] = "Story is in use by another node.  Try again later!";
 
 // A line of input like wk_input_str's, with "*" echoed for each character.
 void input_masked(char *buffer, int length)
@@ -197,10 +196,8 @@ void add_entry()
     int n;
     if (!choose_story(&n))
         return;
-    if (!lock_story(n)) {
-        status_message(BUSY);
+    if (!claim_chosen_story(n))
         return;
-    }
     if (!check_password(n)) {
         unlock_story(n);
         return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "dropfiles/config.h"
 #include "jambkit/control.h"
@@ -27,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WK_CONTROL = wk_control_t();
     snprintf(WK_CONTROL.bbs_dir, sizeof WK_CONTROL.bbs_dir, "%s", dir.c_str());
     wk::config_fill_keyword_tables();
+    // As option_config parses: a keyword that reaches a kit call which
+    // would start the session (a colour, say) must not run wk_init here.
+    wk::set_configuring(true);
     wk::config_parse_text(std::string(reinterpret_cast<const char *>(data + 1), size - 1),
                           data[0] % 7);
+    wk::set_configuring(false);
     return 0;
 }

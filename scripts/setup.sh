@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the build and test tools on a Debian machine when they are missing.
+# "sh scripts/setup.sh fuzz" adds clang and libFuzzer for scripts/fuzz.sh.
 set -eu
+packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev python3 python3-pyte tmux
+          pkg-config man-db file inetutils-telnet"
+[ "${1:-}" = "fuzz" ] && packages="$packages clang libclang-rt-dev"
 need=""
-for pkg in build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev python3 python3-pyte tmux \
-           pkg-config man-db file inetutils-telnet; do
+for pkg in $packages; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
 done
 if [ -n "$need" ]; then

@@ -91,6 +91,7 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
     pipes_leave();
     if (c.baud != 0)
         serial_prepare_shutdown();
+    kernel_sync();
     settle_time();
     c.baud = session_marks().saved_baud;
     if (c.before_exit_hook)

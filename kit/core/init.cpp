@@ -7,7 +7,6 @@
  */
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "core/kernel.h"
 #include "core/kit_state.h"
@@ -28,7 +27,15 @@ bool initialised_flag = false;
 bool configuring_flag = false;
 bool from_configuration_flag = false;
 
-std::unique_ptr<KitEvents> session_events;
+// The session's events live for the whole process and are never destroyed:
+// the signal watcher and the kernel thread may still post and wait on them
+// while exit-time destructors run.
+KitEvents &event_storage()
+{
+    static KitEvents *const storage = new KitEvents;
+    return *storage;
+}
+bool events_made = false;
 char *line_buffers[LINE_BUFFERS];
 SessionMarks marks;
 
@@ -39,10 +46,16 @@ void copy_text(char *dest, size_t size, const char *src)
     dest[length] = '\0';
 }
 
+// A fresh session's events: none posted, the wait groups built anew.
 void make_events()
 {
-    session_events = std::make_unique<KitEvents>();
-    KitEvents &e = *session_events;
+    KitEvents &e = event_storage();
+    for (plat::Event *event : {&e.exit_request, &e.shutdown, &e.input_available,
+                               &e.message_arrived, &e.inactivity_warning, &e.time_warning,
+                               &e.serial_in_ended, &e.serial_out_ended, &e.pipe_ended})
+        event->reset();
+    e.wait_any.clear();
+    e.thread_end.clear();
     e.wait_any.add(&e.input_available, WAIT_INPUT);
     e.wait_any.add(&e.time_warning, WAIT_TIME_WARNING);
     e.wait_any.add(&e.inactivity_warning, WAIT_INACTIVITY_WARNING);
@@ -51,6 +64,7 @@ void make_events()
     e.thread_end.add(&e.serial_in_ended);
     e.thread_end.add(&e.serial_out_ended);
     e.thread_end.add(&e.pipe_ended);
+    events_made = true;
 }
 
 }  // namespace
@@ -293,9 +307,9 @@ void clear_initialised()
 
 KitEvents &events()
 {
-    if (!session_events)
+    if (!events_made)
         make_events();
-    return *session_events;
+    return event_storage();
 }
 
 char *line_buffer(int index)

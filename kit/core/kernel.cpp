@@ -6,6 +6,11 @@
  * thread, does everything that draws or ends the session: it acts on the
  * exit request, shows warnings, handles the sysop's local keys and keeps
  * the status line fresh.
+ *
+ * The thread reads and writes no field of the control record, which the
+ * door writes whenever it likes.  What it needs of the record (speed,
+ * inactivity limit, chat, the time left) wk_kernel copies into the clock
+ * state; the minutes the thread counts wk_kernel takes off user_timelimit.
  */
 #include "core/kernel.h"
 
@@ -44,8 +49,19 @@ std::mutex clock_mutex;
 time_t next_minute_tick = 0;
 time_t next_status_refresh = 0;
 std::atomic<bool> minute_flag{false};
-int inactivity_seen = 0;
-bool warned = false;
+bool warned = false;  // thread only
+
+// The control record as the thread sees it, copied by the program's thread
+// (guarded by clock_mutex).
+struct RecordView {
+    bool carrier_watched = false;  // a remote caller whose carrier counts
+    int inactivity = 0;            // seconds, 0 for no limit
+    bool in_chat = false;
+    bool time_limited = true;      // the time limit is not disabled
+    int timelimit = 0;             // user_timelimit when copied
+};
+RecordView record_view;
+int minutes_due = 0;  // counted by the thread, not yet taken off user_timelimit
 
 // wk_kernel state, program thread only.
 bool in_kernel = false;
@@ -78,31 +94,45 @@ bool carrier_lost()
     return c.baud != 0 && !(c.disable & WK_DISABLE_CARRIER) && !serial_carrier();
 }
 
-// Thread side: carrier.  True when the thread should stop.
-bool thread_carrier_check()
+// Program side: the minutes the thread counted come off the time left, and
+// the thread gets a fresh copy of what it watches.  A limit switched on
+// starts its count from now.
+void sync_with_thread()
 {
-    if (!carrier_lost())
+    wk_control_t &c = WK_CONTROL;
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    if (minutes_due != 0) {
+        c.user_timelimit = static_cast<int16_t>(c.user_timelimit - minutes_due);
+        minutes_due = 0;
+    }
+    RecordView &v = record_view;
+    if (v.inactivity == 0 && c.inactivity != 0)
+        note_keystroke();
+    v.carrier_watched = c.baud != 0 && !(c.disable & WK_DISABLE_CARRIER);
+    v.inactivity = c.inactivity;
+    v.in_chat = c.in_chat != 0;
+    v.time_limited = !(c.disable & WK_DISABLE_TIMELIMIT);
+    v.timelimit = c.user_timelimit;
+}
+
+// Thread side: carrier.  True when the thread should stop.
+bool thread_carrier_check(const RecordView &v)
+{
+    if (!v.carrier_watched || serial_carrier())
         return false;
     post_exit_request(error_level(2, 1), EXIT_CARRIER_LOST);
     return true;
 }
 
-// Thread side: inactivity and the minute countdown.  True to stop.
-bool thread_clock_check()
+// Thread side: inactivity.  True to stop.
+bool thread_inactivity_check(const RecordView &v, time_t now)
 {
-    wk_control_t &c = WK_CONTROL;
-    const time_t now = plat::calendar_now();
-    if (c.inactivity != inactivity_seen) {
-        if (inactivity_seen == 0)
-            note_keystroke();
-        inactivity_seen = c.inactivity;
-    }
     const time_t last = last_keystroke();
-    if (c.inactivity != 0 && now > last + c.inactivity) {
+    if (v.inactivity != 0 && now > last + v.inactivity) {
         post_exit_request(error_level(4, 3), EXIT_INACTIVITY);
         return true;
     }
-    if (c.inactivity != 0 && now > last + c.inactivity - 5) {
+    if (v.inactivity != 0 && now > last + v.inactivity - 5) {
         if (!warned) {
             warned = true;
             events().inactivity_warning.post();
@@ -110,14 +140,34 @@ bool thread_clock_check()
     } else {
         warned = false;
     }
-    std::lock_guard<std::mutex> lock(clock_mutex);
-    if (now >= next_minute_tick && !c.in_chat) {
-        next_minute_tick += 60;
-        minute_flag = true;
-        c.user_timelimit = static_cast<int16_t>(c.user_timelimit - 1);
-        if (c.user_timelimit <= 3 && !(c.disable & WK_DISABLE_TIMELIMIT))
-            events().time_warning.post();
+    return false;
+}
+
+// Thread side: the minute countdown, with clock_mutex held.
+void thread_minute_check(const RecordView &v, time_t now)
+{
+    if (now < next_minute_tick || v.in_chat)
+        return;
+    next_minute_tick += 60;
+    minute_flag = true;
+    ++minutes_due;
+    if (v.timelimit - minutes_due <= 3 && v.time_limited)
+        events().time_warning.post();
+}
+
+// One look by the thread; true when it should stop.
+bool thread_check()
+{
+    const time_t now = plat::calendar_now();
+    RecordView view;
+    {
+        std::lock_guard<std::mutex> lock(clock_mutex);
+        view = record_view;
     }
+    if (thread_carrier_check(view) || thread_inactivity_check(view, now))
+        return true;
+    std::lock_guard<std::mutex> lock(clock_mutex);
+    thread_minute_check(record_view, now);
     return false;
 }
 
@@ -128,12 +178,10 @@ void kernel_thread_body()
     plat::WaitAny wake;
     wake.add(&events().exit_request, 0);
     wake.add(&events().shutdown, 1);
-    inactivity_seen = WK_CONTROL.inactivity;
     warned = false;
     while (!events().exit_request.posted() && !events().shutdown.posted()) {
         next_check_ms = 0;
-        const bool stop = thread_carrier_check() || thread_clock_check();
-        if (stop)
+        if (thread_check())
             break;
         next_check_ms = plat::now_ms() + CHECK_INTERVAL_MS;
         wake.wait(CHECK_INTERVAL_MS);
@@ -361,6 +409,7 @@ void kernel_run()
         return;  // the session ended with no_exit set
     if (c.kernel_hook)
         c.kernel_hook();
+    sync_with_thread();
     line_apply_window_size();
     const time_t now = plat::calendar_now();
     if (carrier_lost()) {
@@ -386,8 +435,11 @@ void kernel_reset_clocks()
         next_status_refresh = now + STATUS_REFRESH_SECONDS;
         next_minute_tick = now + 60;
         minute_flag = false;
+        minutes_due = 0;
+        record_view = RecordView{};
     }
     note_keystroke();
+    sync_with_thread();
     // wk_init turns the status line on and draws its first page itself (the
     // drop file's page for some personalities): the first wk_kernel must
     // not take that for a change and switch back to page 0.
@@ -443,6 +495,11 @@ uint32_t kernel_idle_limit_ms()
 uint64_t kernel_next_check_ms()
 {
     return next_check_ms;
+}
+
+void kernel_sync()
+{
+    sync_with_thread();
 }
 
 void kernel_restart_minute()

@@ -17,6 +17,10 @@ uint64_t kernel_last_run_ms();
 // The output path's pacing: runs wk_kernel when 4 ms have passed since the
 // last run, or the clock went backwards.
 void kernel_pace();
+// Takes the minutes the kernel thread counted off user_timelimit and gives
+// the thread a fresh copy of the record fields it watches (wk_kernel does
+// this on every run; wk_exit before it settles the caller's time).
+void kernel_sync();
 // Pushes the next minute tick 60 s past now (after a sysop chat).
 void kernel_restart_minute();
 // How long a key wait may sleep before wk_kernel has work due on the

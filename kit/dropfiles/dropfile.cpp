@@ -87,7 +87,9 @@ void set_port_from_number(uint32_t n)
 {
     // The port counts from 0 and fits a signed byte; the handle is the number
     // itself, which for a line the BBS left open may well exceed a byte.
-    WK_CONTROL.port = static_cast<int8_t>(static_cast<int>(n) - 1);
+    // Unsigned arithmetic: any 32-bit number, 0 and 2^31 among them, gives
+    // the low byte of n - 1 without overflowing.
+    WK_CONTROL.port = static_cast<int8_t>(static_cast<uint8_t>(n - 1u));
     WK_CONTROL.port_handle = n;
 }
 

@@ -3,6 +3,7 @@
  * working directory, on POSIX calls.
  */
 #include "platform/files.h"
+#include "platform/write_whole.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,13 +41,10 @@ bool write_all(int fd, const char *data, size_t length)
                 chunk = static_cast<size_t>(budget);
             write_budget = budget - static_cast<long long>(chunk);
         }
-        const ssize_t n = ::write(fd, data, chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (!write_whole(fd, data, chunk))
             return false;
-        data += n;
-        length -= static_cast<size_t>(n);
+        data += chunk;
+        length -= chunk;
     }
     return true;
 }

@@ -17,11 +17,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comm/line_out.h"
 #include "door.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
+#include "kit/platform/file_lock.h"
 #include "support/kit_test.h"
 
 namespace doortest {
@@ -43,6 +45,8 @@ public:
     }
     ~GameDir()
     {
+        for (const int fd : held_)
+            plat::release_marker(fd);
         game_dir[0] = '\0';
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
@@ -63,8 +67,21 @@ public:
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
 
+    // A lock file as a live node holds it: the marker and its file lock,
+    // kept until the directory goes (removing the file lets the lock go).
+    void hold_lock(const std::string &name)
+    {
+        int fd = -1;
+        if (plat::create_marker(path(name).c_str(), "FILE IN USE", 11, &fd) ==
+            plat::MarkerResult::held)
+            held_.push_back(fd);
+        else
+            ADD_FAILURE() << "cannot hold " << name;
+    }
+
 private:
     std::string dir_;
+    std::vector<int> held_;
 };
 
 // What the caller is sent while the view exists (colour names already

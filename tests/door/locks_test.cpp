@@ -2,6 +2,7 @@
  * locks_test.cpp - lock-file names and content, waiting for a lock, clearing
  * a node's stale locks, and two processes contending for one lock.
  */
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,17 +50,26 @@ INSTANTIATE_TEST_SUITE_P(Nodes, LockNames,
                              return "Node" + std::to_string(info.param.node);
                          });
 
-TEST_F(LockNames, AnyNodesFileMakesTheResourceBusy)
+TEST_F(LockNames, AnyLiveNodesFileMakesTheResourceBusy)
 {
-    game.write("INDEX.L7", "FILE IN USE");
+    game.hold_lock("INDEX.L7");
     EXPECT_EQ(lock_file("INDEX", false), LOCK_BUSY);
     EXPECT_FALSE(game.exists("INDEX.L1"));
-    // This node's own file left over from an earlier run blocks it as well.
-    game.write("USERS.L1", "FILE IN USE");
-    EXPECT_EQ(lock_file("USERS", false), LOCK_BUSY);
     // Locks of other resources whose names merely begin alike do not count.
-    game.write("STY12.L2", "FILE IN USE");
+    game.hold_lock("STY12.L2");
     EXPECT_EQ(lock_file("STY1", false), LOCK_TAKEN);
+    // This process's own hold counts like any other: no second taking.
+    EXPECT_EQ(lock_file("STY1", false), LOCK_BUSY);
+}
+
+TEST_F(LockNames, FileNobodyHoldsIsLeftByADeadNodeAndRemoved)
+{
+    game.write("INDEX.L7", "FILE IN USE");
+    game.write("USERS.L1", "FILE IN USE");  // this node's own, from an earlier run
+    EXPECT_EQ(lock_file("INDEX", false), LOCK_TAKEN);
+    EXPECT_EQ(lock_file("USERS", false), LOCK_TAKEN);
+    EXPECT_FALSE(game.exists("INDEX.L7"));
+    EXPECT_EQ(game.read("USERS.L1"), "FILE IN USE");
 }
 
 TEST_F(LockNames, UnwritableDirectoryFails)
@@ -70,7 +80,7 @@ TEST_F(LockNames, UnwritableDirectoryFails)
 
 TEST_F(LockNames, WaitGivesUpAfterTwentySeconds)
 {
-    game.write("INDEX.L2", "FILE IN USE");
+    game.hold_lock("INDEX.L2");
     CallerView view;
     const time_t start = plat::calendar_now();
     int result;
@@ -89,7 +99,7 @@ TEST_F(LockNames, WaitGivesUpAfterTwentySeconds)
 
 TEST_F(LockNames, WaitEndsWhenTheOtherNodeLetsGo)
 {
-    game.write("INDEX.L2", "FILE IN USE");
+    game.hold_lock("INDEX.L2");
     const std::string other = game.path("INDEX.L2");
     int result;
     {
@@ -112,13 +122,71 @@ TEST_F(LockNames, ReleaseNodeLocksClearsOnlyThisNodesFiles)
     for (const std::string &name : own)
         game.write(name, "FILE IN USE");
     for (const std::string &name : others)
-        game.write(name, "FILE IN USE");
+        game.hold_lock(name);
     release_node_locks();
     for (const std::string &name : own)
         EXPECT_FALSE(game.exists(name)) << name;
     for (const std::string &name : others)
         EXPECT_TRUE(game.exists(name)) << name;
     EXPECT_EQ(lock_file("STY3", false), LOCK_BUSY);  // node 1's lock still stands
+}
+
+// --- a holder killed with its lock ---------------------------------------
+
+// Takes the lock as node 5, says so through the pipe and waits to be killed.
+[[noreturn]] void hold_until_killed(const char *resource, int ready)
+{
+    wk_control.node = 5;
+    const char taken = lock_file(resource, false) == LOCK_TAKEN ? 'y' : 'n';
+    if (write(ready, &taken, 1) != 1)
+        _exit(1);
+    for (;;)
+        pause();
+}
+
+class KilledHolder : public GameDirTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(KilledHolder, LockIsFreeOnceTheHolderIsGone)
+{
+    const std::string resource = GetParam();
+    const std::string theirs = resource + ".L5";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        hold_until_killed(resource.c_str(), ready[1]);
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    ASSERT_EQ(taken, 'y');
+    // Alive, the holder keeps every other node out, and its file stays.
+    EXPECT_EQ(lock_file(resource.c_str(), false), LOCK_BUSY);
+    EXPECT_TRUE(game.exists(theirs));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // Dead, its file is still there (same name, same content) until a node
+    // looks, and that node takes the lock at once.
+    EXPECT_EQ(game.read(theirs), "FILE IN USE");
+    EXPECT_EQ(lock_file(resource.c_str(), false), LOCK_TAKEN);
+    EXPECT_FALSE(game.exists(theirs));
+    EXPECT_TRUE(game.exists(resource + ".L1"));
+    unlock_file(resource.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, KilledHolder, ::testing::Values("USERS", "INDEX", "STY1"));
+
+TEST_F(LockNames, ReapedStoryLocksAreReportedOnce)
+{
+    game.write("STY4.L7", "FILE IN USE");
+    game.write("STY200.L2", "FILE IN USE");
+    game.hold_lock("STY9.L3");
+    reap_dead_story_locks();
+    EXPECT_FALSE(game.exists("STY4.L7"));
+    EXPECT_TRUE(game.exists("STY9.L3"));
+    EXPECT_EQ(take_reaped_stories(), (std::vector<int>{4, 200}));
+    EXPECT_TRUE(take_reaped_stories().empty());
 }
 
 // --- two processes on one game directory --------------------------------

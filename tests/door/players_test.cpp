@@ -110,6 +110,20 @@ TEST_F(Players, AddedPlayersAreFoundByExactName)
     EXPECT_FALSE(game.exists("USERS.L1"));
 }
 
+TEST_F(Players, AddingANameAnotherNodeAddedMeanwhileGivesThatRecord)
+{
+    // Both nodes looked the new name up and found nothing; node 2 added it first.
+    EXPECT_EQ(find_player("Newcomer"), NO_SUCH_PLAYER);
+    PlayerRecord theirs = player("Newcomer", 1, 777);
+    game.write("USERS.IDX", database(2, {player("Old", 0), theirs}));
+    PlayerRecord ours = player("Newcomer");
+    ASSERT_TRUE(add_player(&ours));
+    EXPECT_EQ(ours.slot, 1);
+    EXPECT_EQ(ours.last_on, 777);
+    EXPECT_EQ(player_count(), 2);
+    EXPECT_EQ(game.read("USERS.IDX").size(), 2u + 2 * 555);
+}
+
 TEST_F(Players, FreeSlotIsReusedBeforeTheFileGrows)
 {
     PlayerRecord freed = player("", 1);
@@ -293,7 +307,7 @@ TEST_F(DamagedDatabase, WrongSlotFieldNeverOverwritesAnotherPlayer)
 
 TEST_F(DamagedDatabase, LockHeldElsewhereEndsTheSessionAfterTheWait)
 {
-    game.write("USERS.L2", "FILE IN USE");
+    game.hold_lock("USERS.L2");
     CallerView view;
     {
         doortest::ClockDriver clock;

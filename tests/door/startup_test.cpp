@@ -346,7 +346,7 @@ TEST_F(ControlRecord, ExitHookPutsBackWhatTheKitReadAndFreesThisNodesLocks)
     ASSERT_EQ(lock_file("USERS", false), LOCK_TAKEN);
     ASSERT_EQ(lock_file("INDEX", false), LOCK_TAKEN);
     ASSERT_EQ(lock_file("STY4", false), LOCK_TAKEN);
-    game.write("STY9.L2", "FILE IN USE");
+    game.hold_lock("STY9.L2");
     door_before_exit();
     EXPECT_EQ(wk_control.user_ansi, 0);
     EXPECT_EQ(wk_control.user_avatar, 1);

@@ -105,7 +105,7 @@ TEST_F(Stories, NewStoryNumberSkipsUsedAndLockedNumbers)
         for (int n : c.in_use)
             start_story_record(n, "taken");
         for (int n : c.locked_elsewhere)
-            game.write("STY" + std::to_string(n) + ".L2", "FILE IN USE");
+            game.hold_lock("STY" + std::to_string(n) + ".L2");
         const int chosen = new_story_number();
         EXPECT_EQ(chosen, c.expected) << c.what;
         if (chosen != NO_STORY) {
@@ -120,6 +120,8 @@ TEST_F(Stories, NewStoryNumberSkipsUsedAndLockedNumbers)
 TEST_F(Stories, StoryNamesCompareWithoutLetterCase)
 {
     start_story_record(4, "The Cave");
+    story_record(4).lines = 3;
+    game.write("STY4.DAT", "\r\nE\r\n\r\n");
     start_story_record(5, "Gone");
     story_record(5).in_use = 0;
     ASSERT_TRUE(save_index());
@@ -239,6 +241,117 @@ TEST_F(Entries, RemoveStoryFreesTheRecordAndDeletesTheFile)
     EXPECT_EQ(std::string(story_path(12)), game.path("STY12.DAT"));
 }
 
+// --- what a killed node leaves behind ------------------------------------
+
+struct LeftBehind {
+    const char *what;
+    int16_t indexed_lines;     // the record's count as saved
+    const char *file;          // the story file's bytes; nullptr: no file
+    const char *lock;          // a lock file nobody holds, or nullptr
+    bool held_elsewhere;       // a live node holds the story
+    int16_t expected_lines;    // -1: the story is freed
+};
+
+TEST_F(Stories, OpeningTheIndexPutsRightWhatAKilledNodeLeft)
+{
+    const std::vector<LeftBehind> cases = {
+        {"first entry never written", 0, nullptr, "STY2.L4", false, -1},
+        {"orphan from an older run, no lock file", 0, nullptr, nullptr, false, -1},
+        {"empty story file", 0, "", nullptr, false, -1},
+        {"first entry written, index not saved", 0, "\r\nEntry\r\n\r\nWords.\r\n", "STY2.L4",
+         false, 4},
+        {"entry appended, count not saved", 4, "\r\nE\r\n\r\nA\r\n\r\nE\r\n\r\nB\r\nC\r\n", "STY2.L4",
+         false, 9},
+        {"count right, stale lock", 4, "\r\nE\r\n\r\nA\r\n", "STY2.L1", false, 4},
+        {"being started on a live node", 0, nullptr, nullptr, true, 0},
+    };
+    for (const LeftBehind &c : cases) {
+        story_index = StoryIndex{};
+        start_story_record(1, "Kept");
+        story_record(1).lines = 3;
+        game.write("STY1.DAT", "\r\nE\r\n\r\n");
+        start_story_record(2, "Suspect");
+        story_record(2).lines = c.indexed_lines;
+        story_index.count = 2;
+        ASSERT_TRUE(save_index());
+        unlink(game.path("STY2.DAT").c_str());
+        if (c.file)
+            game.write("STY2.DAT", c.file);
+        if (c.lock)
+            game.write(c.lock, "FILE IN USE");
+        if (c.held_elsewhere)
+            game.hold_lock("STY2.L9");
+        release_node_locks();  // a restart of this node, as the door begins
+        story_index = StoryIndex{};
+        open_index(NO_STORY);
+        unlock_file("INDEX");
+        StoryIndex stored{};
+        const std::string bytes = game.read("STYINDEX.DAT");
+        unpack_index(reinterpret_cast<const uint8_t *>(bytes.data()), stored);
+        if (c.expected_lines < 0) {
+            EXPECT_EQ(stored.stories[1].in_use, 0) << c.what;
+            EXPECT_EQ(stored.count, 1) << c.what;
+            EXPECT_FALSE(game.exists("STY2.DAT")) << c.what;
+        } else {
+            EXPECT_EQ(stored.stories[1].in_use, 1) << c.what;
+            EXPECT_EQ(stored.stories[1].lines, c.expected_lines) << c.what;
+        }
+        EXPECT_EQ(stored.stories[0].lines, 3) << c.what;
+        if (c.lock) {
+            EXPECT_FALSE(game.exists(c.lock)) << c.what;
+        }
+        for (const char *lock : {"STY2.L1", "INDEX.L1"})
+            EXPECT_FALSE(game.exists(lock)) << c.what;
+        if (c.held_elsewhere)
+            unlink(game.path("STY2.L9").c_str());
+    }
+}
+
+// A story listed while a live node started it, whose node then died:
+// whoever takes its lock next finds the record as that node left it.
+TEST_F(Stories, ClaimingAStoryADeadNodeWasStarting)
+{
+    const struct {
+        const char *what;
+        const char *file;  // nullptr: no file
+        StoryClaim expected;
+        int16_t lines;     // after the claim, when the story stays
+    } cases[] = {
+        {"first entry never written", nullptr, StoryClaim::story_gone, 0},
+        {"first entry written, index not saved", "\r\nE\r\n\r\nWords.\r\n",
+         StoryClaim::taken, 4},
+    };
+    for (const auto &c : cases) {
+        story_index = StoryIndex{};
+        start_story_record(3, "Unfinished");
+        story_index.count = 1;
+        ASSERT_TRUE(save_index());
+        unlink(game.path("STY3.DAT").c_str());
+        if (c.file)
+            game.write("STY3.DAT", c.file);
+        game.write("STY3.L2", "FILE IN USE");  // its holder is gone
+        EXPECT_EQ(claim_story(3), c.expected) << c.what;
+        const bool kept = c.expected == StoryClaim::taken;
+        EXPECT_EQ(lock_held_here("STY3"), kept) << c.what;
+        EXPECT_FALSE(game.exists("STY3.L2")) << c.what;
+        ASSERT_TRUE(load_index());
+        EXPECT_EQ(story_record(3).in_use, kept ? 1 : 0) << c.what;
+        EXPECT_EQ(story_record(3).lines, c.lines) << c.what;
+        EXPECT_EQ(story_index.count, kept ? 1 : 0) << c.what;
+        unlock_story(3);
+    }
+    game.hold_lock("STY3.L2");  // a live node: busy, and nothing touched
+    EXPECT_EQ(claim_story(3), StoryClaim::busy);
+}
+
+TEST_F(Entries, CountOfANewEntryFollowsTheFile)
+{
+    // A node killed before saving its count left an entry of 4 lines uncounted.
+    game.write("STY3.DAT", "\r\nEntry\r\n\r\nLost count.\r\n");
+    ASSERT_TRUE(append_entry("Next.\n\r", 3, false));
+    EXPECT_EQ(story_record(3).lines, 8);
+}
+
 // --- damaged indexes -------------------------------------------------------
 
 TEST_F(Stories, ShortIndexIsRefusedWithItsMessage)
@@ -255,6 +368,11 @@ TEST_F(Stories, UnusableIndexEndsTheDoorReleasingTheStoryLock)
 {
     game.write("STYINDEX.DAT", "short");
     ASSERT_TRUE(lock_story(7));
+#if defined(__SANITIZE_THREAD__)
+    // The child is a fork of a process whose kit threads run, which the
+    // thread sanitizer's runtime does not survive.
+    GTEST_SKIP() << "a death test forks a threaded process";
+#endif
     EXPECT_EXIT(
         {
             wk_control.no_exit = 0;
@@ -330,7 +448,7 @@ TEST(KilledWriter, IndexAndStoryFilesSurviveAndStaleLocksClear)
     GameDir game;
     wk_control.node = 1;
     snprintf(wk_control.user_name, sizeof wk_control.user_name, "Ada Writer");
-    game.write("STY9.L2", "FILE IN USE");  // another node's lock stays put
+    game.hold_lock("STY9.L2");  // another node's lock stays put
     std::mt19937 random(20240229);
     int rounds_with_story = 0;
     for (int round = 0; round < 40; ++round) {
@@ -358,6 +476,11 @@ TEST(KilledWriter, IndexAndStoryFilesSurviveAndStaleLocksClear)
             continue;
         ++rounds_with_story;
         expect_whole_entries(file_lines(game.read("STY1.DAT")), record.lines);
+        // Opened again, the index counts every line the file holds.
+        open_index(NO_STORY);
+        unlock_file("INDEX");
+        EXPECT_EQ(story_record(1).lines,
+                  static_cast<int>(file_lines(game.read("STY1.DAT")).size())) << "round " << round;
         if (HasFailure())
             return;
     }

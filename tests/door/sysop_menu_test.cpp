@@ -112,7 +112,7 @@ TEST_F(SysopMenu, DeleteFreesTheNumberAndOnlyYesDeletes)
 TEST_F(SysopMenu, BusyStoryIsLeftAlone)
 {
     make_story(1, "The Cave");
-    game.write("STY1.L7", "FILE IN USE");  // another node reads it
+    game.hold_lock("STY1.L7");  // another node reads it
     type("AY");
     delete_story();
     EXPECT_EQ(stored(1).in_use, 1);

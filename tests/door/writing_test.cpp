@@ -2,6 +2,7 @@
  * writing_test.cpp - starting stories, adding entries and story passwords,
  * driven by the caller's keys.
  */
+#include <algorithm>
 #include <functional>
 
 #include "config.h"
@@ -68,8 +69,10 @@ TEST_F(Writing, AbortingTheFirstEntryLeavesNoStory)
 
 TEST_F(Writing, AbortingWhileAddingChangesNothing)
 {
-    // Also a story whose record counts no lines (a damaged index): only a
-    // story started in the same action is removed on abort.
+    // Also a story whose record counts no lines (a damaged index, or a
+    // node killed before it saved its first count): only a story started
+    // in the same action is removed on abort, and the count taken from the
+    // file when the story was claimed stays.
     for (const bool counted : {true, false}) {
         make_story(1, "The Cave");
         if (!counted) {
@@ -85,7 +88,12 @@ TEST_F(Writing, AbortingWhileAddingChangesNothing)
         type("Q");  // leave the reader
         type("N");  // not anonymous
         with_editor_ending('A', add_entry);
-        EXPECT_EQ(game.read("STYINDEX.DAT"), index_before) << counted;
+        if (counted) {
+            EXPECT_EQ(game.read("STYINDEX.DAT"), index_before);
+        }
+        EXPECT_EQ(stored(1).in_use, 1) << counted;
+        EXPECT_EQ(stored(1).lines, std::count(story_before.begin(), story_before.end(), '\n'))
+            << counted;
         EXPECT_EQ(game.read("STY1.DAT"), story_before) << counted;
         EXPECT_FALSE(game.exists("STY1.L1"));  // the story lock is released
     }
@@ -96,7 +104,10 @@ TEST_F(Writing, TitleTakenMeanwhileIsAskedAgain)
     // Another node starts "The Cave" while this caller answers the
     // password question, after the title was checked.
     static std::function<void()> other_node;
-    other_node = [this] { make_story(1, "The Cave", nullptr); };
+    other_node = [this] {
+        make_story(1, "The Cave", nullptr);
+        game.hold_lock("STY1.L2");  // its first entry is being written there
+    };
     wk_control.key_hook = [](unsigned char key) -> unsigned char {
         if (key == 'N' && other_node) {
             other_node();
@@ -225,6 +236,7 @@ TEST_F(Writing, PasswordLapsesAfterTheIdleHours)
     ASSERT_TRUE(lock_story(1));
     wk_control.user_timelimit = 30000;  // minutes: the session outlasts the jump
     wk_control.inactivity = 0;
+    wk_kernel();  // as the door's next kit call would: the kernel thread sees the new limits
     plat::test_clock_advance(72 * HOUR * 1000ull);
     type("\r");  // at exactly 72 hours the password is still asked
     EXPECT_FALSE(check_password(1));

@@ -170,7 +170,9 @@ TEST_F(Reader, ShortDoorSys)
         int ansi;
     } cases[] = {{"MARY JONES\r\n2\r\n9600\r\n33\r\nG\r\n", 1, 9600, 1},
                  {"MARY JONES\n0\n9600\n33\nM\n", -1, 0, 0},
-                 {"MARY JONES\n-1\n9600\n33\nG", -1, 0, 1}};
+                 {"MARY JONES\n-1\n9600\n33\nG", -1, 0, 1},
+                 // 2^31: n - 1 must not overflow on the way to the port byte.
+                 {"MARY JONES\n2147483648\n9600\n33\nG\n", -1, 0, 1}};
     for (const auto &t : cases) {
         ASSERT_EQ(wk::read_door_sys(put("DOOR.SYS", t.text)), wk::ReadResult::ok);
         EXPECT_EQ(wk_control.drop_file_type, WK_DROP_DOORSYS_SHORT);

@@ -21,16 +21,33 @@ namespace {
 thread_local size_t failing_size = 0;
 }  // namespace
 
-void *operator new(size_t size)
+// Every form of new and delete that shares the one heap is replaced, so
+// that whatever form allocates, the matching form frees the same way.
+namespace {
+void *allocate(size_t size) noexcept
 {
     if (failing_size != 0 && size == failing_size)
-        throw std::bad_alloc();
-    if (void *p = std::malloc(size ? size : 1))
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void *allocate_or_throw(size_t size)
+{
+    if (void *p = allocate(size))
         return p;
     throw std::bad_alloc();
 }
+}  // namespace
+
+void *operator new(size_t size) { return allocate_or_throw(size); }
+void *operator new[](size_t size) { return allocate_or_throw(size); }
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return allocate(size); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return allocate(size); }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete[](void *p, size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace {
 

@@ -208,22 +208,30 @@ TEST_F(EditorTest, FullDocumentRefusesAnInsertionWithTwoBells)
 
 TEST_F(EditorTest, LayoutAndMenuOnScreen)
 {
-    std::string bottomBorder, menuRow, numberRow, titleRow, topBorder;
+    static std::string bottomBorder, menuRow, numberRow, titleRow, topBorder;
     type({keys("Hi"), lone_escape()});
-    // Reads the screen while the menu is up, then saves.
+    // Once the menu is up, the Save key is queued; the screen is read on
+    // the editor's thread when that key is offered to the key hook, before
+    // the editor acts on it.
+    wk_control.key_hook = [](unsigned char key) -> unsigned char {
+        if (key == 'S' && topBorder.empty()) {
+            topBorder = edtest::screen_row(ROW);
+            titleRow = edtest::screen_row(ROW + 1);
+            numberRow = edtest::screen_row(ROW + 3, 1, 10);
+            menuRow = edtest::screen_row(ROW + TEXT_ROWS + 3);
+            bottomBorder = edtest::screen_row(ROW + TEXT_ROWS + 4);
+        }
+        return 0;
+    };
     std::thread watcher([&] {
         while (countSent(edtest::MENU_TEXT) == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        topBorder = edtest::screen_row(ROW);
-        titleRow = edtest::screen_row(ROW + 1);
-        numberRow = edtest::screen_row(ROW + 3, 1, 10);
-        menuRow = edtest::screen_row(ROW + TEXT_ROWS + 3);
-        bottomBorder = edtest::screen_row(ROW + TEXT_ROWS + 4);
         wk::add_key('S', 1);
     });
     std::vector<char> buffer(50 * 73 + 1);
     ASSERT_EQ(wk_fsedit(buffer.data(), "Enter Up to 50 Lines", ROW, COLUMN, 71, TEXT_ROWS, 15, 1), 1);
     watcher.join();
+    wk_control.key_hook = nullptr;
     const std::string border = "\xC6" + std::string(78, '\xCD') + "\xB5";
     EXPECT_EQ(topBorder, border);
     EXPECT_EQ(bottomBorder, border);

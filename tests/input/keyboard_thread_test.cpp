@@ -119,6 +119,10 @@ TEST(KeyboardThread, DeadlySignalRestoresTheTerminal)
         if (child == 0) {
             dup2(slave, STDIN_FILENO);
             dup2(slave, STDOUT_FILENO);
+            // A sanitizer's runtime claims some of these signals for its
+            // own reports, and the kit then leaves them to it: give them
+            // back their default so that the kit's own handling is tested.
+            signal(number, SIG_DFL);
             if (!plat::console_enter_raw())
                 _exit(2);
             raise(number);

@@ -326,8 +326,10 @@ TEST_F(ChatTest, NextMinuteIsCountedFromTheChatsEnd)
     wk_chat();
     wk_control.kernel_hook = nullptr;
     kittest::advance_seconds(20);  // past the minute the session started with
+    wk_kernel();
     EXPECT_EQ(wk_control.user_timelimit, 45);
     kittest::advance_seconds(45);
+    wk_kernel();
     EXPECT_EQ(wk_control.user_timelimit, 44);
 }
 
