@@ -47,7 +47,10 @@ void edit_field(const uint8_t *data, size_t size)
         if (key == '\x1b')
             key = '\r';
     fuzzing::queue_keys(reinterpret_cast<const uint8_t *>(keys.data()), keys.size());
-    fuzzing::queue_text("\r\r");
+    // Enter, and Escape last for a field whose kept text Enter refuses (a
+    // letter where the format wants a digit): alone at the end it waits
+    // once for a following key and then cancels.
+    fuzzing::queue_text("\r\x1b");
     const int result = wk_edit_str(buffer, format.c_str(), 1 + data[0] % 24, 1 + data[0] % 70,
                                    0x07, 0x70, '_', flags);
     if (result < ES_RESULT_BAD_ARGUMENTS || result > ES_RESULT_NEXT_FIELD)

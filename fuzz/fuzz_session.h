@@ -48,6 +48,10 @@ inline void start_session()
         wk_control.disable |= WK_DISABLE_DROPFILE;
         wk_init();
         wk_control.no_exit = 1;
+        // Ctrl-E, Ctrl-O and Ctrl-T are the caller's keys here, not the
+        // node hot keys: their screens would take the keys that end the
+        // call a target makes, and the call would wait for ever.
+        wk_control.max_nodes = 0;
     }
     keep_session_open();
 }
