@@ -101,13 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     start_once();
     const Input input(data + 1, size - 1);
+    // The button style an earlier input set is drawn by rip_box: start from
+    // one whose numbers fit, so that only this input's numbers decide
+    // whether a blank field is allowed.
+    rip_button_style(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     sent.clear();
     run(data[0], input);
     riptest::Options blanks;
     blanks.blank_fields = true;
     const riptest::Result result = riptest::check(sent, input.all_fit ? riptest::Options() : blanks);
     if (!result.ok()) {
-        fprintf(stderr, "%s", result.report().c_str());
+        fprintf(stderr, "%s\nsent: %s\n", result.report().c_str(), sent.c_str());
         abort();
     }
     return 0;
