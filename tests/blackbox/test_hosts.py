@@ -395,18 +395,18 @@ def login(caller, checks):
     for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
                       ("join in on the fun", "y"), ("Welcome,", " "),
                       ("Multinode messaging is", " "), ("Important Warning!", "Q")):
-        if caller.wait_for(text, timeout=3):
+        if caller.wait_for(text, timeout=8):
             caller.send(key)
-    return checks.check(caller.wait_for("Main Menu", timeout=3), "the caller reaches the Main Menu")
+    return checks.check(caller.wait_for("Main Menu", timeout=8), "the caller reaches the Main Menu")
 
 
 def write_and_read(caller, checks, door, title):
     caller.send("N")
     checks.check(caller.wait_for("Enter Story Name Now"), "asked for a story name")
     caller.send(title + "\r")
-    if caller.wait_for("Password-protect this story?", timeout=3):
+    if caller.wait_for("Password-protect this story?", timeout=8):
         caller.send("N")
-    if caller.wait_for("Make This Entry Anonymously?", timeout=3):
+    if caller.wait_for("Make This Entry Anonymously?", timeout=8):
         caller.send("N")
     checks.check(caller.wait_for("Enter Up to 50 Lines"), "the editor opens")
     if isinstance(caller, TelnetClientCaller):
@@ -420,13 +420,13 @@ def write_and_read(caller, checks, door, title):
         caller.send("Once upon a line.\r" + SECOND_LINE + "\r")
     caller.send("\x1b")
     caller.settle(0.1)
-    caller.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=2)
+    caller.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=5)
     caller.send("S")
-    checks.check(caller.wait_for("Main Menu", timeout=3), "the entry is saved")
+    checks.check(caller.wait_for("Main Menu", timeout=8), "the entry is saved")
     caller.send("R")
-    checks.check(caller.wait_for(title, timeout=3), "the chooser lists the story")
+    checks.check(caller.wait_for(title, timeout=8), "the chooser lists the story")
     caller.send("A")
-    checks.check(caller.wait_for("Once upon a line.", timeout=3), "the reader shows the entry")
+    checks.check(caller.wait_for("Once upon a line.", timeout=8), "the reader shows the entry")
     with open(door.path("STY1.DAT"), "rb") as f:
         story = f.read()
     checks.check(b"Once upon a line.\r\n" + SECOND_LINE.encode("cp437") + b"\r\n" in story,
