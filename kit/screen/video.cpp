@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/kit_state.h"
+#include "core/unlocked_copy.h"
 #include "core/subsystems.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -116,9 +117,11 @@ std::string video_frame(plat::TerminalVideo &video)
     std::string out;
     const uint8_t *image = screen_console_image();
     bool drawn = false;
+    uint8_t cells[SCREEN_ROW_BYTES];
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         if (rows[row]) {
-            video.row(out, row, image + row * SCREEN_ROW_BYTES);
+            copy_unlocked(cells, image + row * SCREEN_ROW_BYTES, SCREEN_ROW_BYTES);
+            video.row(out, row, cells);
             drawn = true;
         }
     }

@@ -22,6 +22,7 @@
 
 #include "comm/keyboard.h"
 #include "core/subsystems.h"
+#include "core/unlocked_copy.h"
 #include "jambkit/control.h"
 #include "jambkit/sysop.h"
 #include "platform/console.h"
@@ -63,18 +64,6 @@ std::thread &console_thread = *new std::thread;
 plat::Listener listener;
 std::string socket_path;
 std::atomic<bool> serving{false};
-
-// The image and the display fields are written by the door's threads
-// without a lock (a cell is one store); a copy taken meanwhile may hold a
-// half-changed row, which the next change sends again.  Volatile reads keep
-// the compiler from turning the loop into a library copy.
-__attribute__((no_sanitize("thread"))) void copy_unlocked(void *to, const void *from, size_t n)
-{
-    const volatile uint8_t *source = static_cast<const volatile uint8_t *>(from);
-    uint8_t *target = static_cast<uint8_t *>(to);
-    for (size_t i = 0; i < n; ++i)
-        target[i] = source[i];
-}
 
 std::string field_text(const char *field, size_t size)
 {

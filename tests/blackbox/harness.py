@@ -32,6 +32,10 @@ except ImportError:  # a Python of its own on PATH; Debian's package lives here
     import pyte
 
 ROWS, COLUMNS = 25, 80
+# A sanitizer run's settings reach the doors too, so their reports go to
+# the run's report directory instead of the caller's screen.
+SANITIZER_SETTINGS = {name: value for name, value in os.environ.items()
+                      if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS")}
 
 
 class Door:
@@ -73,7 +77,7 @@ class Door:
         program = program or "./" + os.path.basename(self.program)
         env = dict({"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                     "LANG": "C.UTF-8", "HOME": self.dir, "XDG_RUNTIME_DIR": self.sockets},
-                   **(env or {}))
+                   **SANITIZER_SETTINGS, **(env or {}))
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(cwd or self.dir)

@@ -34,6 +34,7 @@ BUSY = "Story is in use by another node"
 GONE = "That story was never finished and is gone."
 STORY_ITEM = re.compile(r"([A-J]) = (Tale N[0-9-]+) \(\*?(-?\d+) lines\)")
 EDITOR_TITLE = "Enter Up to 50 Lines"
+IN_NEW_EDITOR = "editor of a new story open"
 LOCK_FILE = re.compile(r"^(INDEX|USERS|STY\d+)\.L[0-9a-z]+$")
 WRITERS = ["Ann", "Bob", "Cid", "Dot", "Eve", "Fay", "Gus", "Hal", "Ivy"]
 
@@ -122,8 +123,8 @@ class Node:
         self.wait("Make This Entry Anonymously?")
         self.send("N")
         self.wait(EDITOR_TITLE)
-        if new_story and self.random.random() < 0.15:
-            self.kill_self("editor of a new story open")
+        if new_story and self.random.random() < self.run.new_editor_kill_chance():
+            self.kill_self(IN_NEW_EDITOR)
         self.send("Entry %s begins.\rEntry %s ends.\r" % (token, token))
         self.send("\x1b")
         self.wait("(C)ontinue, (A)bort, (S)ave, (R)edraw")
@@ -236,6 +237,13 @@ class Run:
     def count_event(self, what):
         with self.mutex:
             self.events[what] = self.events.get(what, 0) + 1
+
+    def new_editor_kill_chance(self):
+        """New stories are few once the chooser's page is full: the first
+        tenth of the run's kills in a new story's editor come at even odds."""
+        with self.mutex:
+            early = self.kills.get(IN_NEW_EDITOR, 0) < max(1, self.kills_wanted // 10)
+        return 0.5 if early else 0.15
 
     def count_kill(self, moment):
         with self.mutex:
@@ -382,6 +390,8 @@ def main():
         print("  %d entries confirmed of %d saved, %.0f s" %
               (len(run.tokens_confirmed), len(run.tokens_tried), time.monotonic() - started))
         checks.check(not run.faults, "the nodes met no fault while they ran (%d)" % len(run.faults))
+        checks.check(run.kills.get(IN_NEW_EDITOR, 0) > 0,
+                     "a node was killed with a new story's editor open")
 
         # A fresh node opens the index first: it puts right what the dead left.
         fresh_node_check(door, checks, [])

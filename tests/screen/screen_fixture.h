@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm/line_out.h"
+#include "core/unlocked_copy.h"
 #include "jambkit.h"
 #include "screen/local_screen.h"
 #include "support/kit_test.h"
@@ -30,17 +31,22 @@ protected:
     }
 
     // Characters of screen row `row` (1-based), columns first..last (1-based).
+    // A test may read while the program's thread draws (a key sent from a
+    // thread of its own): the cells are copied as the video thread does.
     static std::string row_text(int row, int first = 1, int last = 80)
     {
-        const uint8_t *image = wk::screen_active_image();
         std::string text;
         for (int x = first; x <= last; ++x)
-            text += static_cast<char>(image[((row - 1) * 80 + x - 1) * 2]);
+            text += static_cast<char>(cell_byte(x, row, 0));
         return text;
     }
-    static int attr_at(int column, int row)
+    static int attr_at(int column, int row) { return cell_byte(column, row, 1); }
+    static uint8_t cell_byte(int column, int row, int which)
     {
-        return wk::screen_active_image()[((row - 1) * 80 + column - 1) * 2 + 1];
+        uint8_t byte;
+        const size_t at = ((row - 1) * 80 + column - 1) * 2 + which;
+        wk::copy_unlocked(&byte, wk::screen_active_image() + at, 1);
+        return byte;
     }
     std::string take()
     {
