@@ -3,8 +3,8 @@
  * texts.  The first byte picks the operation, the next 24 bytes give twelve
  * numbers, the rest is the text.  Whatever the values, every byte the
  * caller is sent must pass the RIP checker; numbers that do not fit their
- * fields may only become blank fields, and when every number fits none
- * may.
+ * fields may only become blank fields, and when every number and every
+ * position drawn from them fits none may.
  */
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +93,19 @@ void run(int op, const Input &in)
     }
 }
 
+// Whether every position the operation sends fits its field.  rip_printf
+// draws each run of its text 8 pixels a character after the last, so a
+// long text reaches past the largest 2-digit MegaNum (1295) whatever its
+// start: those runs' positions are then blank, as any number that does not
+// fit.
+bool positions_fit(int op, const Input &in)
+{
+    constexpr int LARGEST_POSITION = 1295;
+    if (op % 16 == 2 && in.n[0] + 8 * static_cast<int>(in.text.size()) > LARGEST_POSITION)
+        return false;
+    return in.all_fit;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -109,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run(data[0], input);
     riptest::Options blanks;
     blanks.blank_fields = true;
-    const riptest::Result result = riptest::check(sent, input.all_fit ? riptest::Options() : blanks);
+    const riptest::Options options = positions_fit(data[0], input) ? riptest::Options() : blanks;
+    const riptest::Result result = riptest::check(sent, options);
     if (!result.ok()) {
         fprintf(stderr, "%s\nsent: %s\n", result.report().c_str(), sent.c_str());
         abort();
