@@ -28,12 +28,7 @@ using namespace nodetest;
 
 std::string row_text(int row, int first = 1, int last = 80)
 {
-    uint8_t cells[160];
-    phys_gettext(first, row, last, row, cells);
-    std::string text;
-    for (int i = 0; i <= last - first; ++i)
-        text += static_cast<char>(cells[2 * i]);
-    return text;
+    return kittest::screen_row_text(row, first, last);
 }
 
 uint8_t attribute_at(int row, int column)

@@ -72,6 +72,16 @@ void start_local_session()
     wk_control.no_exit = 1;
 }
 
+std::string screen_row_text(int row, int first, int last)
+{
+    uint8_t cells[160];
+    phys_gettext(first, row, last, row, cells);
+    std::string text;
+    for (int i = 0; i <= last - first; ++i)
+        text += static_cast<char>(cells[2 * i]);
+    return text;
+}
+
 bool eventually(bool (*cond)())
 {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);

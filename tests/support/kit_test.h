@@ -37,6 +37,10 @@ private:
     std::thread thread_;
 };
 
+// The characters of a row of the local screen, columns first..last
+// (1-based), as phys_gettext reads them.
+std::string screen_row_text(int row, int first = 1, int last = 80);
+
 // Waits (in real time, at most two seconds) until cond() holds.
 bool eventually(bool (*cond)());
 

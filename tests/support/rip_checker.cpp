@@ -18,14 +18,14 @@ enum class Tail {
     BLOCK,   // a text ending in "<>", last on its line
 };
 
-struct Spec {
+struct CommandFields {
     const char *name;
     const char *widths;  // one digit per MegaNum field
     Tail tail;
 };
 
 // Every command of RIPscrip 1.54 with the widths of its fields.
-const Spec COMMANDS[] = {
+const CommandFields COMMANDS[] = {
     {"w", "222211", Tail::NONE},
     {"v", "2222", Tail::NONE},
     {"*", "", Tail::NONE},
@@ -81,11 +81,11 @@ const Spec COMMANDS[] = {
     {"9\x1b", "1124", Tail::BLOCK},
 };
 
-const Spec *find_spec(const std::string &name)
+const CommandFields *find_command(const std::string &name)
 {
-    for (const Spec &spec : COMMANDS)
-        if (name == spec.name)
-            return &spec;
+    for (const CommandFields &kind : COMMANDS)
+        if (name == kind.name)
+            return &kind;
     return nullptr;
 }
 
@@ -200,8 +200,8 @@ private:
             return false;
         }
         name += b[i++];
-        const Spec *spec = find_spec(name);
-        if (!spec) {
+        const CommandFields *kind = find_command(name);
+        if (!kind) {
             error(start, "unknown command |" + printable(name));
             return false;
         }
@@ -209,22 +209,22 @@ private:
         command.name = name;
         command.offset = start;
         const std::string where = " in |" + printable(name);
-        for (const char *w = spec->widths; *w; ++w)
+        for (const char *w = kind->widths; *w; ++w)
             if (!read_field(line, &i, *w - '0', &command, where))
                 return false;
-        if (spec->tail == Tail::POINTS) {
+        if (kind->tail == Tail::POINTS) {
             const long pairs = command.numbers.empty() ? 0 : command.numbers[0];
             for (long p = 0; p < 2 * pairs; ++p)
                 if (!read_field(line, &i, 2, &command, where))
                     return false;
         }
-        if (spec->tail == Tail::TEXT || spec->tail == Tail::BUTTON || spec->tail == Tail::BLOCK) {
+        if (kind->tail == Tail::TEXT || kind->tail == Tail::BUTTON || kind->tail == Tail::BLOCK) {
             std::string text;
             if (!read_text(line, &i, &text, where))
                 return false;
-            if (!finish_text(spec->tail, text, &command, start, where))
+            if (!finish_text(kind->tail, text, &command, start, where))
                 return false;
-            if (spec->tail == Tail::BLOCK && i < b.size()) {
+            if (kind->tail == Tail::BLOCK && i < b.size()) {
                 error(line.from[i], "a command after" + where);
                 return false;
             }

@@ -130,12 +130,7 @@ protected:
     // Characters of a screen row, columns first..last.
     static std::string screen_text(int row, int first, int last)
     {
-        uint8_t cells[160];
-        phys_gettext(first, row, last, row, cells);
-        std::string text;
-        for (int i = 0; i <= last - first; ++i)
-            text += static_cast<char>(cells[2 * i]);
-        return text;
+        return kittest::screen_row_text(row, first, last);
     }
 
     // Lets the kernel act on one sysop key.
