@@ -15,6 +15,8 @@
  * that no live node holds (one whose first entry was never written), are
  * put right: the count follows the file, and a story without a file or
  * without lines is freed, so no node shows or keeps a story with no text.
+ * A story claimed to be read or written is checked the same way; there a
+ * count only ever rises to the file's.
  */
 #include "stories.h"
 
@@ -189,6 +191,19 @@ bool repair_story(int n)
     return true;
 }
 
+// Raises story n's count to its file's when entries went uncounted; true
+// when the copy changed.  The count never falls: a file that cannot be
+// read just now says nothing about the entries it holds.
+bool count_catches_up(int n)
+{
+    StoryRecord &record = story_record(n);
+    const int lines = record.in_use ? count_story_lines(n) : 0;
+    if (lines <= record.lines)
+        return false;
+    record.lines = static_cast<int16_t>(lines);
+    return true;
+}
+
 // Repairs every story that needs it and no live node holds; stories held
 // elsewhere wait for a later opening.  The index is open; `held_story` is the
 // caller's own story, which is being written now.
@@ -300,8 +315,12 @@ StoryClaim claim_story(int n)
     if (!lock_story(n))
         return StoryClaim::busy;
     open_index(n);
-    const bool needs_repair = story_record(n).in_use && story_record(n).lines <= 0;
-    if (needs_repair && repair_story(n))
+    // The lock just taken may be one a dead node left (taking it reaps it):
+    // its first entry may never have been written, or its last one may be
+    // in the file without its count, which a caller who only reads would
+    // leave behind for good.
+    const bool unfinished = story_record(n).in_use && story_record(n).lines <= 0;
+    if (unfinished ? repair_story(n) : count_catches_up(n))
         save_index();
     const bool gone = !story_record(n).in_use;
     unlock_file("INDEX");

@@ -307,23 +307,27 @@ TEST_F(Stories, OpeningTheIndexPutsRightWhatAKilledNodeLeft)
     }
 }
 
-// A story listed while a live node started it, whose node then died:
-// whoever takes its lock next finds the record as that node left it.
-TEST_F(Stories, ClaimingAStoryADeadNodeWasStarting)
+// A story a node held when it died: whoever takes its lock next finds the
+// record as that node left it, and puts it right before going on.
+TEST_F(Stories, ClaimingAStoryADeadNodeHeld)
 {
     const struct {
         const char *what;
+        int16_t indexed_lines;
         const char *file;  // nullptr: no file
         StoryClaim expected;
         int16_t lines;     // after the claim, when the story stays
     } cases[] = {
-        {"first entry never written", nullptr, StoryClaim::story_gone, 0},
-        {"first entry written, index not saved", "\r\nE\r\n\r\nWords.\r\n",
+        {"first entry never written", 0, nullptr, StoryClaim::story_gone, 0},
+        {"first entry written, index not saved", 0, "\r\nE\r\n\r\nWords.\r\n",
          StoryClaim::taken, 4},
+        {"entry appended, count not saved", 4, "\r\nE\r\n\r\nA\r\n\r\nE\r\n\r\nB\r\nC\r\n",
+         StoryClaim::taken, 9},
     };
     for (const auto &c : cases) {
         story_index = StoryIndex{};
         start_story_record(3, "Unfinished");
+        story_record(3).lines = c.indexed_lines;
         story_index.count = 1;
         ASSERT_TRUE(save_index());
         unlink(game.path("STY3.DAT").c_str());
