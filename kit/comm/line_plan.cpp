@@ -10,11 +10,14 @@
 
 #include "comm/telnet.h"
 #include "comm/utf8_line.h"
+#include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "dropfiles/dropfile.h"
+#include "dropfiles/hosts.h"
 #include "jambkit/control.h"
 #include "platform/console.h"
 #include "platform/descriptor.h"
+#include "platform/write_whole.h"
 
 namespace wk {
 namespace {
@@ -35,35 +38,11 @@ bool local_by_choice()
            c.drop_file_type == WK_DROP_NONE;
 }
 
-bool read_door32()
-{
-    return WK_CONTROL.drop_file_type == WK_DROP_DOOR32;
-}
-
-// DOOR32.SYS names a remote caller but hands over no descriptor: the host
-// runs the door on standard input/output.
-bool door32_without_handle()
-{
-    const DropState &state = drop_state();
-    return read_door32() && state.door32_comm_type != DOOR32_LOCAL && state.door32_handle < 0;
-}
-
-// One host writes comm type 0 (local) and still puts the caller's socket in
-// line 2: an open socket there is a caller, not a local session.
-bool door32_local_with_socket()
-{
-    const DropState &state = drop_state();
-    return read_door32() && state.door32_comm_type == DOOR32_LOCAL &&
-           state.door32_handle >= 0 && state.door32_handle <= 0x7FFFFFFF &&
-           plat::descriptor_is_socket(static_cast<int>(state.door32_handle));
-}
-
-bool speaks_telnet(int fd)
+bool speaks_telnet(const HostRow &host, int fd)
 {
     const wk_control_t &c = WK_CONTROL;
-    const bool named_by_door32 = read_door32() && drop_state().door32_comm_type != DOOR32_SERIAL;
-    return !c.line_raw && (named_by_door32 || c.line_handle_given) &&
-           plat::descriptor_is_socket(fd);
+    const bool telnet = c.line_raw ? false : (c.line_telnet || host.telnet);
+    return telnet && plat::descriptor_is_socket(fd);
 }
 
 void make_remote(uint32_t handle)
@@ -78,67 +57,95 @@ void make_remote(uint32_t handle)
 }
 
 // Looked for before the drop file is read, so that the keyboard thread
-// never takes the caller's terminal for the sysop's console: a DOOR32.SYS
-// of a remote caller without a socket.
+// never takes the caller's terminal for the sysop's console.
 bool door32_promises_standard_io()
 {
     const wk_control_t &c = WK_CONTROL;
-    if (c.line_handle_given || c.drop_file_type == WK_DROP_CUSTOM)
+    if (c.drop_file_type == WK_DROP_CUSTOM)
         return false;
     const FoundDropFile found = find_drop_file();
-    return found.kind == KIND_DOOR32 && door32_names_no_socket(found.path);
+    Door32Head head;
+    if (found.kind != KIND_DOOR32 || !door32_file_head(found.path, &head))
+        return false;
+    return host_row_for(door32_hand_over(head)).line == CallerLine::standard_io;
+}
+
+std::string refusal(long handle)
+{
+    return "The line handle " + std::to_string(handle) +
+           " cannot be the caller's line (not an open descriptor, or the door's own"
+           " standard input, output or error).";
 }
 
 }  // namespace
 
 LinePlan plan_caller_line()
 {
-    const wk_control_t &c = WK_CONTROL;
     LinePlan plan;
-    plan.utf8 = c.line_utf8 != 0;
-    plan.avatar = c.user_avatar != 0;
+    plan.utf8 = WK_CONTROL.line_utf8 != 0;
+    plan.avatar = WK_CONTROL.user_avatar != 0;
     if (local_by_choice())
         return plan;
-    if (c.line_stdio || (door32_without_handle() && !c.line_handle_given)) {
-        plan.kind = CallerLine::standard_io;
+    const HandOver given = session_hand_over();
+    const HostRow &host = host_row_for(given);
+    plan.host = host.host;
+    plan.kind = host.line;
+    switch (host.line) {
+    case CallerLine::local:
+        break;  // local, or a serial port the kit opens itself
+    case CallerLine::standard_io:
         plan.input_fd = STDIN_FILENO;
         plan.output_fd = STDOUT_FILENO;
-        plan.telnet = false;  // the host speaks telnet with the client, not the door
-        return plan;
+        break;  // the host speaks telnet with the client, not the door
+    case CallerLine::descriptor:
+        if (!usable_line_handle(given.handle)) {
+            plan.kind = CallerLine::local;
+            plan.refused = refusal(given.handle);
+            break;
+        }
+        plan.input_fd = plan.output_fd = static_cast<int>(given.handle);
+        plan.telnet = speaks_telnet(host, plan.input_fd);
+        break;
     }
-    if (c.line_handle_given) {
-        plan.kind = CallerLine::descriptor;
-        plan.input_fd = plan.output_fd = c.line_handle;
-    } else if (c.baud != 0 && !c.open_port) {
-        plan.kind = CallerLine::descriptor;
-        plan.input_fd = plan.output_fd = static_cast<int>(c.port_handle);
-    } else if (door32_local_with_socket()) {
-        plan.kind = CallerLine::descriptor;
-        plan.input_fd = plan.output_fd = static_cast<int>(drop_state().door32_handle);
-    } else {
-        return plan;  // local, or a serial port the kit opens itself
-    }
-    plan.telnet = speaks_telnet(plan.input_fd);
     return plan;
 }
 
 void line_prepare()
 {
     const wk_control_t &c = WK_CONTROL;
+    chosen = LinePlan();
     console_let_go = false;
     reported_screen_length = 0;
     if ((c.disable & WK_DISABLE_DROPFILE) || c.force_local)
         return;
-    if (c.line_stdio || door32_promises_standard_io()) {
+    if (c.line_stdio || (!c.line_handle_given && door32_promises_standard_io())) {
         plat::console_detach();
         console_let_go = true;
     }
+}
+
+void line_say_at_start(const char *text)
+{
+    const wk_control_t &c = WK_CONTROL;
+    int fd = -1;
+    if (chosen.kind != CallerLine::local)
+        fd = chosen.output_fd;
+    else if (c.line_stdio && !c.force_local)
+        fd = STDOUT_FILENO;
+    else if (c.line_handle_given && usable_line_handle(c.line_handle))
+        fd = c.line_handle;
+    if (fd < 0)
+        return;
+    const std::string line = std::string("\r\n") + text + "\r\n";
+    plat::write_whole(fd, line.data(), line.size());
 }
 
 void line_choose()
 {
     wk_control_t &c = WK_CONTROL;
     chosen = plan_caller_line();
+    if (!chosen.refused.empty())
+        startup_failure(chosen.refused.c_str());
     line_join_codecs();
     switch (chosen.kind) {
     case CallerLine::local:

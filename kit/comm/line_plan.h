@@ -3,18 +3,16 @@
  * filters between the caller's line and the kit's queues (internal).
  *
  * wk_init decides it once, from the door's switches and door.cfg (the
- * line_* fields of the control record) and from the drop file:
+ * line_* fields of the control record) and from the drop file, by the
+ * table of hosts (dropfiles/hosts.h):
  *   - a local session: no line;
  *   - standard input/output: the caller is the door's own terminal, pipes
- *     or socket (-STDIO, StandardIO, or a DOOR32.SYS of a remote caller
- *     that hands over no handle); the sysop's console is then not there;
+ *     or socket; the sysop's console is then not there;
  *   - an inherited descriptor: the drop file's handle, or the one given
  *     with -H:<fd> / SocketHandle whatever the drop file says.
- * A socket named by DOOR32.SYS (comm type 2, or comm type 0 with an open
- * socket in line 2, as one host writes it) or by the override speaks
- * telnet unless it is marked raw; sockets of the older drop files carry
- * plain bytes, as they always have.  UTF-8 is the caller's choice on any
- * line.
+ * The host's row says whether a socket speaks telnet; -RAW and -TELNET
+ * say otherwise.  UTF-8 is the caller's choice on any line.  A handle that
+ * cannot be the caller's line is refused, never taken for another one.
  */
 #ifndef JAMBKIT_COMM_LINE_PLAN_H
 #define JAMBKIT_COMM_LINE_PLAN_H
@@ -25,10 +23,9 @@
 #include <string>
 
 #include "core/subsystems.h"
+#include "dropfiles/hosts.h"
 
 namespace wk {
-
-enum class CallerLine { local, descriptor, standard_io };
 
 struct LinePlan {
     CallerLine kind = CallerLine::local;
@@ -37,6 +34,8 @@ struct LinePlan {
     bool telnet = false;  // the line speaks telnet
     bool utf8 = false;    // the caller's terminal shows UTF-8
     bool avatar = false;  // AVATAR commands pass the UTF-8 filter untouched
+    const char *host = "";  // the row of the table of hosts that matched
+    std::string refused;  // why the handle cannot be the caller's line ("" when it can)
 };
 
 // line_prepare, line_choose and line_apply_window_size are declared for

@@ -5,6 +5,7 @@
  * the data it reads are in place: the serial threads after the caller's
  * data, the kernel after its clocks and the multinode set-up.
  */
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,8 +76,11 @@ void allocate_line_buffers()
         if (buffer != nullptr)
             continue;  // still there from an earlier call
         buffer = static_cast<char *>(calloc(LINE_BUFFER_SIZE, 1));
-        if (buffer == nullptr)
-            fatal("Critical Error [Wicket]: Not enough memory.\n", 0, WK_CONTROL.errorlevel[1]);
+        if (buffer == nullptr) {
+            char text[96];
+            snprintf(text, sizeof text, "Critical Error [%s]: Not enough memory.\n", program_label());
+            fatal(text, 0, WK_CONTROL.errorlevel[1]);
+        }
     }
 }
 
@@ -184,8 +188,8 @@ void read_caller_data()
         return;
     }
     if (c.drop_file_type == WK_DROP_NONE)
-        fatal("Critical Error [Wicket]: Unable to read door information (drop) file.\n", 0,
-              c.errorlevel[1]);
+        startup_failure("Unable to read door information (drop) file.",
+                        ("Looked in: " + drop_file_places() + ".").c_str());
 }
 
 void always_set_fields()

@@ -108,6 +108,12 @@ void console_message(const char *text);
 [[noreturn]] void terminate_process(int level);
 // console_message, a pause of pause_ms, then terminate_process.
 [[noreturn]] void fatal(const char *text, uint32_t pause_ms, int level);
+// A session that cannot start: "Critical Error [<program>]: <why>" on the
+// console, to the caller and in the log (with `detail` after it there),
+// then the process ends with errorlevel entry 1.
+[[noreturn]] void startup_failure(const char *why, const char *detail = "");
+// The name "Critical Error [...]" gives: the door's own, else the kit's.
+const char *program_label();
 
 void init_if_needed();
 void clear_initialised();

@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "core/kit_state.h"
+#include "core/subsystems.h"
 #include "jambkit/control.h"
+#include "jambkit/log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/thread.h"
@@ -115,6 +117,32 @@ void terminate_process(int level)
     plat::console_start_line();  // the shell's prompt gets a line of its own
     plat::console_restore();
     _exit(level);
+}
+
+const char *program_label()
+{
+    const char *name = WK_CONTROL.program_name;
+    return name[0] != '\0' ? name : "Jambkit";
+}
+
+void startup_failure(const char *why, const char *detail)
+{
+    wk_control_t &c = WK_CONTROL;
+    char line[512];
+    snprintf(line, sizeof line, "Critical Error [%s]: %s", program_label(), why);
+    plat::console_start_line();
+    console_message(line);
+    line_say_at_start(line);
+    if (!c.disable_logging) {
+        // Under a daemon the console is nobody's: the log is where the
+        // sysop finds out why.
+        if (c.logfile_name[0] == '\0')
+            snprintf(c.logfile_name, sizeof c.logfile_name, "%s", "DOOR.LOG");
+        char entry[1024];
+        snprintf(entry, sizeof entry, "%s%s%s", line, detail[0] ? " " : "", detail);
+        wk_log_write(entry);
+    }
+    terminate_process(c.errorlevel[1]);
 }
 
 void fatal(const char *text, uint32_t pause_ms, int level)

@@ -8,6 +8,7 @@
 #define JAMBKIT_CORE_SUBSYSTEMS_H
 
 #include <cstdint>
+#include <string>
 
 namespace wk {
 
@@ -37,6 +38,9 @@ void line_prepare();
 void line_choose();
 // Applies the window size a telnet client reported (program thread).
 void line_apply_window_size();
+// A start-up failure's one line for the caller, written straight to the
+// line chosen, or (before the choice) to the one the switches name.
+void line_say_at_start(const char *text);
 
 // --- comm: the caller's line ---
 // Opens or adopts the line and starts its threads (baud non-zero), else
@@ -109,6 +113,9 @@ bool console_server_start();
 void console_server_stop();
 
 // --- dropfiles: drop files, configuration and log ---
+// Where the drop file was looked for, for a message: the named file or the
+// directories searched, in order, as absolute paths.
+std::string drop_file_places();
 // Finds and reads the primary drop file; false when none could be read.
 bool dropfile_read_primary();
 // Reads EXITINFO.BBS, then SYSINFO.DAT when no EXITINFO.BBS was read.

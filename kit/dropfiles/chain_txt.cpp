@@ -86,7 +86,7 @@ ReadResult read_chain_txt(const std::string &path)
     c.user_ansi = static_cast<uint8_t>(leading_number(line));
     if (!lines.skip() || !lines.line(&line))
         return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line) / 60);
+    c.user_timelimit = saturated<int16_t>(leading_value(line) / 60);
     if (!lines.keep(3) || !lines.keep(4) || !lines.keep(5) || !lines.line(&line))
         return ReadResult::failed;
     c.baud = line.compare(0, 2, "KB") == 0 ? 0 : leading_number(line);

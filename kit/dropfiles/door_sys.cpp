@@ -114,7 +114,7 @@ ReadResult read_short_form(DropLines &lines, const std::string &first_line)
     c.baud = c.port == -1 ? 0 : leading_number(line);
     if (!lines.line(&line))
         return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line));
+    c.user_timelimit = saturated<int16_t>(leading_value(line));
     if (!lines.line(&line))
         return ReadResult::failed;
     c.user_ansi = !line.empty() && line[0] == 'G';

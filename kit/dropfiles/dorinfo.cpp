@@ -69,7 +69,7 @@ ReadResult read_dorinfo(const std::string &path)
     c.user_security = static_cast<uint16_t>(leading_number(line));
     if (!lines.line(&line))
         return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line));
+    c.user_timelimit = saturated<int16_t>(leading_value(line));
     return ReadResult::ok;
 }
 

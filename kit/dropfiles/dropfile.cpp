@@ -125,11 +125,23 @@ bool dropfile_read_primary()
 void dropfile_read_extras()
 {
     const std::string exitinfo = extra_file("EXITINFO.BBS");
-    if (!exitinfo.empty() && read_exitinfo_bbs(exitinfo))
-        return;
-    const std::string sysinfo = extra_file("SYSINFO.DAT");
-    if (!sysinfo.empty())
-        read_sysinfo_dat(sysinfo);
+    if (exitinfo.empty() || !read_exitinfo_bbs(exitinfo)) {
+        const std::string sysinfo = extra_file("SYSINFO.DAT");
+        if (!sysinfo.empty())
+            read_sysinfo_dat(sysinfo);
+    }
+    clamp_time_left();
+}
+
+void clamp_time_left()
+{
+    // A negative or impossible time from any format: none left, or a day.
+    constexpr int16_t MINUTES_PER_DAY = 1440;
+    int16_t &minutes = WK_CONTROL.user_timelimit;
+    if (minutes < 0)
+        minutes = 0;
+    else if (minutes > MINUTES_PER_DAY)
+        minutes = MINUTES_PER_DAY;
 }
 
 void dropfile_write_back(bool hang_up)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dropfiles/hosts.h"
 #include "dropfiles/text_lines.h"
 
 namespace wk {
@@ -59,6 +60,7 @@ struct DropState {
     bool sfdoors_rip_line = false;
     int door32_comm_type = -1;  // DOOR32.SYS line 1; -1 when no DOOR32.SYS was read
     long door32_handle = -1;    // DOOR32.SYS line 2 as written (-1: no handle)
+    std::string door32_software; // DOOR32.SYS line 4, trimmed
 
     std::string exitinfo_path;
     ExitInfoLayout exitinfo_layout = ExitInfoLayout::none;
@@ -94,9 +96,21 @@ ReadResult read_sfdoors_dat(const std::string &path);
 ReadResult read_door_sys(const std::string &path);
 ReadResult read_callinfo_bbs(const std::string &path);
 ReadResult read_door32_sys(const std::string &path);
-// The DOOR32.SYS names a remote caller but no socket: the host runs the
-// door on standard input/output.  Reads lines 1 and 2 only.
-bool door32_names_no_socket(const std::string &path);
+// DOOR32.SYS lines 1, 2 and 4: how the host hands over the caller.
+struct Door32Head {
+    int comm_type = DOOR32_LOCAL;  // a type outside 0 to 2 reads as local
+    long handle = -1;
+    std::string software;
+};
+// The head of the DOOR32.SYS at path (read before the whole file is, to
+// know whether the caller is on the door's own terminal).
+bool door32_file_head(const std::string &path, Door32Head *head);
+// A head with the session's switches, as the table of hosts reads it.
+HandOver door32_hand_over(const Door32Head &head);
+// The whole hand-over of this session: switches, and the drop file read.
+HandOver session_hand_over();
+// Every format's minutes left as one rule: 0 to a day.
+void clamp_time_left();
 // EXITINFO.BBS and SYSINFO.DAT: true when the file was read.
 bool read_exitinfo_bbs(const std::string &path);
 bool read_sysinfo_dat(const std::string &path);

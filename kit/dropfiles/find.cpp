@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/kit_state.h"
+#include "core/subsystems.h"
 #include "dropfiles/dropfile.h"
 #include "jambkit/control.h"
 #include "platform/files.h"
@@ -154,6 +155,17 @@ FoundDropFile find_drop_file()
         if (search_directory(dir, &found))
             return found;
     return FoundDropFile();
+}
+
+std::string drop_file_places()
+{
+    std::string places;
+    for (const std::string &dir : search_directories()) {
+        if (!places.empty())
+            places += ", ";
+        places += plat::absolute_path(dir);
+    }
+    return places;
 }
 
 std::string find_in_drop_dirs(const std::string &name)

@@ -204,6 +204,21 @@ uint32_t leading_number(const std::string &text)
     return value;
 }
 
+int64_t leading_value(const std::string &text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    int64_t value = 0;
+    for (; i < text.size() && isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const int digit = text[i] - '0';
+        if (value > (INT64_MAX - digit) / 10)
+            return INT64_MAX;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 std::string upper(const std::string &text)
 {
     std::string out = text;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace wk {
@@ -43,6 +44,18 @@ const char *line_end_bytes(LineEnd e);
 uint32_t leading_number(const std::string &text);
 std::string name_case(const std::string &text);
 void set_text(char *field, size_t size, const std::string &value);
+
+int64_t leading_value(const std::string &text);
+// A number in the range of the field it goes into: a value too large for
+// it gives the largest the field holds, never a wrapped one.
+template <typename T> T saturated(int64_t value)
+{
+    if (value > static_cast<int64_t>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (value < static_cast<int64_t>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return static_cast<T>(value);
+}
 
 // Splits a text into lines.  The text is cut at the first Ctrl-Z.
 class TextReader {
@@ -75,7 +88,7 @@ public:
         std::string text;
         if (!line(&text))
             return false;
-        *field = static_cast<T>(leading_number(text));
+        *field = saturated<T>(leading_value(text));
         return true;
     }
     // The next line cut at `cut`, in name case when `cased`, into a text field.
@@ -126,6 +139,8 @@ std::string name_case(const std::string &text);
 // The value of the leading decimal digits after any blanks or tabs; 0 when
 // there are none.  Wraps at 32 bits like the unsigned fields it fills.
 uint32_t leading_number(const std::string &text);
+// The same value without wrapping: at most INT64_MAX.
+int64_t leading_value(const std::string &text);
 // The text in capitals.
 std::string upper(const std::string &text);
 // The first n characters.

@@ -223,6 +223,23 @@ std::string current_directory()
     return buffer;
 }
 
+std::string absolute_path(const std::string &path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0)
+        rest.erase(0, 2);
+    if (rest == ".")
+        rest.clear();
+    std::string dir = current_directory();
+    if (dir.empty())
+        return path;
+    if (dir.back() != '/')
+        dir += '/';
+    return dir + rest;
+}
+
 bool change_directory(const std::string &path)
 {
     return !path.empty() && ::chdir(path.c_str()) == 0;

@@ -51,6 +51,8 @@ bool remove_file(const std::string &path);
 // The process's working directory; "" when it cannot be read.
 std::string current_directory();
 bool change_directory(const std::string &path);
+// A path made absolute against the working directory ("./" left out).
+std::string absolute_path(const std::string &path);
 
 // Test hook: false skips the flush to disk before a replacement is renamed
 // into place (fuzz targets write thousands of files).

@@ -60,7 +60,7 @@ TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
             kittest::run_program(in_empty_dir(program("no_dropfile")), c.args);
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.output;
         const bool said = r.output.find(
-            "Critical Error [Wicket]: Unable to read door information (drop) file.\n") != std::string::npos;
+            "Critical Error [Jambkit]: Unable to read door information (drop) file.") != std::string::npos;
         EXPECT_EQ(said, c.fatal) << c.args << ": " << r.output;
         if (!c.fatal) {
             EXPECT_NE(r.output.find("session for Sysop"), std::string::npos) << r.output;

@@ -39,7 +39,7 @@ TEST_F(Door32, FieldsOfATelnetCaller)
     EXPECT_EQ(c.baud, 115200u);
     EXPECT_STREQ(c.system_name, "Linux BBS 3.1");
     EXPECT_EQ(c.user_record, 17);
-    EXPECT_STREQ(c.user_name, "Ann Writer");
+    EXPECT_STREQ(c.user_name, "Quill") << "the caller goes by the alias of line 7";
     EXPECT_STREQ(c.user_handle, "Quill");
     EXPECT_EQ(c.user_security, 50);
     EXPECT_EQ(c.user_timelimit, 45);
@@ -66,6 +66,7 @@ TEST_P(Door32Variants, AreReadTolerantly)
     const VariantCase &c = GetParam();
     wk_control.node = 0xFFFF;
     ASSERT_EQ(wk::read_door32_sys(put("door32.sys", c.text)), wk::ReadResult::ok);
+    wk::clamp_time_left();
     EXPECT_EQ(wk_control.user_timelimit, c.minutes);
     EXPECT_EQ(wk_control.node, c.node);
     EXPECT_EQ(wk_control.user_ansi, c.ansi);
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Door32, Door32Variants,
     testing::Values(
         VariantCase{"LF ends", lines_text(door32_lines("2", "5"), "\n"), 45, 4, 1, 0, 0},
-        VariantCase{"seconds in line 9", lines_text(door32_lines("0", "5", "3600")), 60, 4, 1, 0, 0},
+        VariantCase{"more than a day's minutes are seconds", lines_text(door32_lines("0", "5", "3600")), 60, 4, 1, 0, 0},
         VariantCase{"a fixed 546 minutes", lines_text(door32_lines("2", "-1", "546")), 546, 4, 1, 0, 0},
         VariantCase{"a negative time", lines_text(door32_lines("2", "5", "-3")), 0, 4, 1, 0, 0},
         VariantCase{"no final line, no final end",
@@ -95,23 +96,57 @@ TEST_F(Door32, MissingRequiredLineFails)
     EXPECT_EQ(wk::read_door32_sys(path("nothing-here")), wk::ReadResult::failed);
 }
 
-// Looked at before the keyboard starts: only a remote caller without a
-// socket means standard I/O.
-TEST_F(Door32, NamesNoSocketOnlyForARemoteCallerWithHandleMinusOne)
+TEST_F(Door32, CallersGoByTheirAliasUnlessRealNamesAreAsked)
 {
-    EXPECT_TRUE(wk::door32_names_no_socket(put("a.sys", "2\r\n-1\r\n")));
-    EXPECT_TRUE(wk::door32_names_no_socket(put("b.sys", " 1 \n -1 \n")));
-    EXPECT_FALSE(wk::door32_names_no_socket(put("c.sys", "0\n-1\n"))) << "local";
-    EXPECT_FALSE(wk::door32_names_no_socket(put("d.sys", "2\n5\n"))) << "a socket";
-    EXPECT_FALSE(wk::door32_names_no_socket(put("e.sys", "2\n"))) << "no line 2";
-    EXPECT_FALSE(wk::door32_names_no_socket(path("missing.sys")));
+    std::vector<std::string> lines = door32_lines("2", "5");
+    ASSERT_EQ(wk::read_door32_sys(put("DOOR32.SYS", lines_text(lines))), wk::ReadResult::ok);
+    EXPECT_STREQ(wk_control.user_name, "Quill");
+    wk_control.line_real_names = 1;
+    ASSERT_EQ(wk::read_door32_sys(path("DOOR32.SYS")), wk::ReadResult::ok);
+    EXPECT_STREQ(wk_control.user_name, "Ann Writer");
+    EXPECT_STREQ(wk_control.user_handle, "Quill") << "the alias is kept either way";
+    wk_control.line_real_names = 0;
+    lines[6] = "  ";
+    ASSERT_EQ(wk::read_door32_sys(put("DOOR32.SYS", lines_text(lines))), wk::ReadResult::ok);
+    EXPECT_STREQ(wk_control.user_name, "Ann Writer") << "a blank alias falls back to the name";
 }
+
+// Line 9 as each host writes it, read through the table of hosts.
+struct TimeCase {
+    const char *software;
+    const char *line9;
+    bool seconds_switch;
+    int16_t minutes;
+};
+
+class Door32Time : public droptest::ScratchDir, public testing::WithParamInterface<TimeCase> {};
+
+TEST_P(Door32Time, IsReadInTheHostsUnit)
+{
+    const TimeCase &t = GetParam();
+    std::vector<std::string> lines = door32_lines("0", "-1", t.line9);
+    lines[3] = t.software;
+    wk_control.line_seconds = t.seconds_switch;
+    ASSERT_EQ(wk::read_door32_sys(put("DOOR32.SYS", lines_text(lines, "\n"))), wk::ReadResult::ok);
+    wk::clamp_time_left();
+    EXPECT_EQ(wk_control.user_timelimit, t.minutes) << t.software << " " << t.line9;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Door32, Door32Time,
+    testing::Values(TimeCase{"WWIV 5.9.0", "1440", false, 24},
+                    TimeCase{"WWIV 5.9.0", "59", false, 0},
+                    TimeCase{"Synchronet BBS for Linux  Version 3.22a", "25", false, 25},
+                    TimeCase{"Envy 0.1", "25", false, 25},
+                    TimeCase{"Envy 0.1", "1500", true, 25},
+                    TimeCase{"Any BBS", "100000000000000000000000", false, 1440},
+                    TimeCase{"WWIV 5.9.0", "100000000000000000000000", false, 1440}));
 
 TEST_F(Door32, LongNamesAreCutToTheirFields)
 {
     std::vector<std::string> lines = door32_lines("2", "5");
     lines[3] = std::string(60, 's');
-    lines[5] = std::string(60, 'n');
+    lines[6] = std::string(60, 'n');
     ASSERT_EQ(wk::read_door32_sys(put("DOOR32.SYS", lines_text(lines))), wk::ReadResult::ok);
     EXPECT_EQ(std::string(wk_control.system_name), std::string(39, 's'));
     EXPECT_EQ(std::string(wk_control.user_name), std::string(35, 'n'));
@@ -183,6 +218,51 @@ TEST_F(Door32Line, CommTypeZeroWithASocketIsStillTheCaller)
     EXPECT_EQ(plan.kind, wk::CallerLine::descriptor);
     EXPECT_EQ(plan.output_fd, sockets_[0]);
     EXPECT_TRUE(plan.telnet);
+}
+
+TEST_F(Door32Line, EachHostsSocketSpeaksWhatTheHostSpeaks)
+{
+    struct {
+        const char *software, *type;
+        bool telnet;
+    } const hosts[] = {
+        {"Synchronet BBS for Linux  Version 3.22a", "2", false},  // its relay took telnet off
+        {"WWIV 5.9.0", "0", true},                                 // the caller's own socket
+        {"Mystic BBS 1.12", "2", true},
+    };
+    for (const auto &host : hosts) {
+        std::vector<std::string> lines = door32_lines(host.type, socket_fd());
+        lines[3] = host.software;
+        ASSERT_EQ(wk::read_door32_sys(put("DOOR32.SYS", lines_text(lines, "\n"))),
+                  wk::ReadResult::ok);
+        wk::LinePlan plan = wk::plan_caller_line();
+        EXPECT_EQ(plan.kind, wk::CallerLine::descriptor) << host.software;
+        EXPECT_EQ(plan.input_fd, sockets_[0]) << host.software;
+        EXPECT_EQ(plan.telnet, host.telnet) << host.software;
+        wk_control.line_telnet = 1;
+        EXPECT_TRUE(wk::plan_caller_line().telnet) << "-TELNET: " << host.software;
+        wk_control.line_telnet = 0;
+        wk_control.line_raw = 1;
+        EXPECT_FALSE(wk::plan_caller_line().telnet) << "-RAW: " << host.software;
+        wk_control.line_raw = 0;
+    }
+}
+
+TEST_F(Door32Line, AHandleThatCannotBeTheCallersLineIsRefused)
+{
+    const int closed = dup(sockets_[0]);
+    close(closed);
+    const std::string closed_fd = std::to_string(closed);
+    for (const std::string handle : {"4294967305", "1", "2", closed_fd.c_str()}) {
+        const wk::LinePlan plan = plan_for("2", handle);
+        EXPECT_EQ(plan.kind, wk::CallerLine::local) << handle;
+        EXPECT_NE(plan.refused.find("handle " + handle), std::string::npos) << plan.refused;
+    }
+    wk_control.line_handle_given = 1;
+    wk_control.line_handle = 2;
+    EXPECT_FALSE(plan_for("0", "-1").refused.empty()) << "-H:2 is the door's own error output";
+    wk_control.line_handle = sockets_[1];
+    EXPECT_TRUE(plan_for("0", "-1").refused.empty());
 }
 
 TEST_F(Door32Line, CommTypeZeroWithANonSocketHandleIsLocal)

@@ -331,4 +331,41 @@ TEST_F(Reader, SysinfoFormatErrorsKeepWhatWasRead)
     EXPECT_EQ(wk_control.sysinfo_line13, 13);
 }
 
+// A time field far past anything real: every format gives a day, none a
+// wrapped number that ends the session at once, and none a negative one.
+TEST_F(Reader, EveryFormatClampsTheTimeLeftToADay)
+{
+    const std::string huge = "100000000000000000000000";
+    struct Format {
+        const char *file;
+        std::vector<std::string> lines;
+        size_t time_line;
+        wk::ReadResult (*read)(const std::string &);
+    };
+    std::vector<std::string> dorinfo = {"BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0",
+                                        "A", "B", "C", "1", "10", "30"};
+    std::vector<std::string> callinfo(31, "x");
+    callinfo[3] = "30";
+    const Format formats[] = {
+        {"DORINFO1.DEF", dorinfo, 11, wk::read_dorinfo},
+        {"DOOR.SYS", droptest::door_sys_lines(), 18, wk::read_door_sys},
+        {"CHAIN.TXT", droptest::chain_txt_lines(), 15, wk::read_chain_txt},
+        {"SFDOORS.DAT", droptest::sfdoors_lines(), 6, wk::read_sfdoors_dat},
+        {"CALLINFO.BBS", callinfo, 4, wk::read_callinfo_bbs},
+        {"DOOR32.SYS", {"2", "5", "0", "BBS", "1", "A B", "A", "10", "30"}, 8, wk::read_door32_sys},
+    };
+    for (const Format &f : formats) {
+        std::vector<std::string> lines = f.lines;
+        for (const char *value : {huge.c_str(), "7000000"}) {
+            lines[f.time_line] = value;
+            ASSERT_EQ(f.read(put(f.file, lines_text(lines))), wk::ReadResult::ok) << f.file;
+            wk::clamp_time_left();
+            EXPECT_EQ(wk_control.user_timelimit, 1440) << f.file << " " << value;
+        }
+    }
+    wk_control.user_timelimit = -5;
+    wk::clamp_time_left();
+    EXPECT_EQ(wk_control.user_timelimit, 0);
+}
+
 }  // namespace

@@ -351,12 +351,19 @@ typedef struct wk_control_s {
     uint8_t colour_popup_highkey;       /* 0x0F */
 
     /* --- how a Linux BBS hands over the caller (set before wk_init; door.cfg
-     * keywords StandardIO, SocketHandle, RawSocket and UTF8 set them too) --- */
+     * keywords StandardIO, SocketHandle, RawSocket, UTF8, TelnetSocket,
+     * TimeInSeconds and RealNames set them too) --- */
     uint8_t line_stdio;                 /* the caller is on standard input/output */
     uint8_t line_handle_given;          /* line_handle overrides the drop file's handle */
     int32_t line_handle;                /* the caller's inherited descriptor */
     uint8_t line_raw;                   /* the socket carries plain bytes, no telnet */
     uint8_t line_utf8;                  /* the caller's terminal shows UTF-8 */
+    uint8_t line_telnet;                /* the socket speaks telnet, whatever the host */
+    uint8_t line_seconds;               /* DOOR32.SYS line 9 counts seconds, whatever the host */
+    uint8_t line_real_names;            /* DOOR32.SYS callers go by line 6 (real name), not 7 */
+    /* The directory whose nodes talk to each other (message pipes, console
+     * sockets); null: the directory of the running program. */
+    const char *node_group_dir;
 } wk_control_t;
 
 /* The control record. */
