@@ -82,7 +82,7 @@ void keyboard_thread_body()
         if (got < 0)
             return;  // the terminal has gone; there is nothing more to read
     }
-    console_message("\nKeyboard thread terminating...");
+    console_progress("\nKeyboard thread terminating...");
     events().exit_request.post();
 }
 

@@ -58,9 +58,9 @@ void hang_up_line()
 
 void wait_for_threads()
 {
-    console_message("\n\rWaiting for thread termination...");
+    console_progress("\n\rWaiting for thread termination...");
     if (events().thread_end.wait(THREAD_END_WAIT_MS))
-        console_message("\nThreads terminated...");
+        console_progress("\nThreads terminated...");
     else
         console_message("\nTimeout waiting for termination!");
 }

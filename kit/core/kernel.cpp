@@ -187,7 +187,7 @@ void kernel_thread_body()
         wake.wait(CHECK_INTERVAL_MS);
     }
     next_check_ms = UINT64_MAX;
-    console_message("\nKernel thread terminating...");
+    console_progress("\nKernel thread terminating...");
 }
 
 // --- wk_kernel ---

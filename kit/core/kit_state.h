@@ -104,6 +104,9 @@ void set_kit_thread_priority(const char *unknown_text, uint32_t unknown_pause_ms
 
 // Prints a text on the local console (never to the caller).
 void console_message(const char *text);
+// A note on the threads' ending: shown on a console terminal only, never
+// written to a standard error that a host keeps in its log.
+void console_progress(const char *text);
 // Ends the process now with this level, restoring the local terminal.
 [[noreturn]] void terminate_process(int level);
 // console_message, a pause of pause_ms, then terminate_process.

@@ -111,6 +111,12 @@ void console_message(const char *text)
     plat::console_write_message(text, strlen(text));
 }
 
+void console_progress(const char *text)
+{
+    if (plat::console_is_terminal())
+        console_message(text);
+}
+
 void terminate_process(int level)
 {
     fflush(nullptr);  // every stream the door left open

@@ -88,6 +88,24 @@ bool named_drop_file(const std::string &named, FoundDropFile *found)
     return true;
 }
 
+// A node directory of a board that names its DORINFO file after the node
+// (DORINFO2.DEF, DORINFOA.DEF) when the door was not told the node: the
+// first such file, whose name gives the node when it is the one read.  "" when the node is
+// fixed or there is none.
+std::string other_node_dorinfo(const std::string &dir)
+{
+    if (session_marks().node_fixed)
+        return std::string();
+    static const char MARKS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const char *mark = MARKS; *mark; ++mark) {
+        const std::string path =
+            plat::find_file_nocase(dir, std::string("DORINFO") + *mark + ".DEF");
+        if (!path.empty() && plat::file_readable(path))
+            return path;
+    }
+    return std::string();
+}
+
 // DOOR32.SYS, else the newest candidate in one directory; ties go to the
 // earlier kind.
 bool search_directory(const std::string &dir, FoundDropFile *found)
@@ -106,7 +124,9 @@ bool search_directory(const std::string &dir, FoundDropFile *found)
         if (kind == KIND_DORINFO1 && have)
             continue;  // only when the node's own file is missing
         const char *name = kind == KIND_NODE_DORINFO ? node_dorinfo.c_str() : CANDIDATE_NAMES[kind];
-        const std::string path = plat::find_file_nocase(dir, name);
+        std::string path = plat::find_file_nocase(dir, name);
+        if (kind == KIND_DORINFO1 && path.empty())
+            path = other_node_dorinfo(dir);
         time_t written = 0;
         if (path.empty() || !plat::file_readable(path) || !plat::file_mtime(path, &written))
             continue;
@@ -117,9 +137,14 @@ bool search_directory(const std::string &dir, FoundDropFile *found)
             found->path = path;
         }
     }
-    if (have)
-        found->exit_dir = dir;
-    return have;
+    if (!have)
+        return false;
+    found->exit_dir = dir;
+    if (found->kind == KIND_DORINFO1 && !ends_with_nocase(found->path, "DORINFO1.DEF")) {
+        found->kind = KIND_NODE_DORINFO;
+        take_node_from_dorinfo_name(found->path);
+    }
+    return true;
 }
 
 std::vector<std::string> search_directories()

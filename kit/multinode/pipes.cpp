@@ -127,7 +127,7 @@ void pipe_thread_body()
     KitEvents &e = events();
     for (;;) {
         if (e.shutdown.posted()) {
-            console_message("\nMessage thread terminating...");
+            console_progress("\nMessage thread terminating...");
             break;
         }
         int connection = -1;
@@ -146,7 +146,7 @@ void pipe_thread_body()
         plat::seqpacket_close(connection);
     }
     e.pipe_ended.post();
-    console_message("\nMessage pipe thread terminating...");
+    console_progress("\nMessage pipe thread terminating...");
 }
 
 // --- start-up steps; each prints its failure and returns false

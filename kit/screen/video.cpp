@@ -96,7 +96,7 @@ void video_loop()
             stop = events().shutdown.wait(static_cast<uint32_t>(due - now));
         if (stop) {
             if (renderer)
-                console_message("\nVideo thread terminating...");
+                console_progress("\nVideo thread terminating...");
             return;
         }
         write_to_terminal(next_output());

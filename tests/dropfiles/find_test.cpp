@@ -66,6 +66,28 @@ TEST_F(DropFind, NodeTwelveTriesItsOwnDorinfoFirst)
     EXPECT_EQ(found.path, path("dorinfoc.def"));
 }
 
+TEST_F(DropFind, ANodeDirectoryWithAnotherNodesDorinfoGivesThatNode)
+{
+    put("DORINFO2.DEF", DORINFO);
+    point_bbs_dir_at(dir());
+    wk_control.node = 1;
+    wk::FoundDropFile found = wk::find_drop_file();
+    EXPECT_EQ(found.kind, wk::KIND_NODE_DORINFO);
+    EXPECT_EQ(found.path, path("DORINFO2.DEF"));
+    EXPECT_EQ(wk_control.node, 2);
+    // A newer DOOR.SYS beside it wins, and the node stays as it was.
+    droptest::set_mtime(path("DORINFO2.DEF"), 1000000);
+    droptest::set_mtime(put("DOOR.SYS", "COM0:\r\n"), 2000000);
+    wk_control.node = 1;
+    EXPECT_EQ(wk::find_drop_file().kind, wk::KIND_DOORSYS);
+    EXPECT_EQ(wk_control.node, 1);
+    // A node fixed by -N or TASK never takes another node's file.
+    remove(path("DOOR.SYS").c_str());
+    wk::session_marks().node_fixed = true;
+    EXPECT_EQ(wk::find_drop_file().kind, wk::KIND_NONE);
+    wk::session_marks().node_fixed = false;
+}
+
 TEST_F(DropFind, BbsDirNamingADorinfoFileGivesItsNode)
 {
     put("DORINFO3.DEF", DORINFO);
