@@ -50,6 +50,9 @@ const char USAGE[] =
     "  -H:<fd>     the caller's socket is descriptor <fd>, whatever the drop\n"
     "              file says\n"
     "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
+    "  -TELNET     the socket speaks telnet (a board the door does not know\n"
+    "              that hands over its callers' own telnet sockets)\n"
+    "  -SECONDS    DOOR32.SYS gives the time left in seconds, not minutes\n"
     "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
     "  -? or -HELP this text\n"
     "  -V          the version of the door and of its kit\n"
@@ -68,10 +71,12 @@ const char USAGE[] =
     "    1  the line dropped: the caller hung up, or the board ended the door\n"
     "       (SIGHUP, SIGTERM)\n"
     "    0  a critical error: a data file, the drop file or a player record\n"
-    "       could not be used, QUILMOOT.CFG could not be read, no drop file\n"
-    "       was found, or it names no caller\n"
+    "       could not be used, QUILMOOT.CFG could not be read, or the drop\n"
+    "       file names no caller\n"
     "  255  the door could not start: its program was renamed, the game\n"
-    "       directory's path is too long, or QUILMOOT.CFG is missing\n";
+    "       directory's path is too long, QUILMOOT.CFG is missing, no drop\n"
+    "       file was found, the node is above MAXNODES, or the caller's line\n"
+    "       handle cannot be a line (the caller and the log are told why)\n";
 
 bool asks_help(const char *arg)
 {
@@ -143,6 +148,10 @@ void examine_host_switch(const char *arg, CommandLine &line)
         line.raw_socket = true;
     else if (strcasecmp(arg, "-UTF8") == 0)
         line.utf8 = true;
+    else if (strcasecmp(arg, "-TELNET") == 0)
+        line.telnet = true;
+    else if (strcasecmp(arg, "-SECONDS") == 0)
+        line.seconds = true;
     else if (strcasecmp(arg, "-HELP") == 0)
         line.help = true;
     else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
@@ -207,6 +216,8 @@ void apply_line_switches(const CommandLine &line)
     c.line_stdio = line.stdio ? 1 : 0;
     c.line_raw = line.raw_socket ? 1 : 0;
     c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_telnet = line.telnet ? 1 : 0;
+    c.line_seconds = line.seconds ? 1 : 0;
     c.line_handle_given = line.handle >= 0 ? 1 : 0;
     c.line_handle = line.handle >= 0 ? line.handle : 0;
 }

@@ -24,6 +24,8 @@ struct CommandLine {
     int32_t handle = -1;            // -H:<fd>: the caller's socket; -1 = the drop file's
     bool raw_socket = false;        // -RAW: the socket speaks no telnet
     bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
+    bool telnet = false;            // -TELNET: the socket speaks telnet, whatever the host
+    bool seconds = false;           // -SECONDS: DOOR32.SYS line 9 counts seconds
     bool help = false;              // -?, /?, -h, --help, -HELP
     bool version = false;           // -V, --version
 };

@@ -63,6 +63,8 @@ const Keyword KEYWORDS[] = {
      [](ConfigSettings *s, long n, const char *, bool) { s->max_nodes = n; }},
     {"STARTSTORIES", Kind::flag,
      [](ConfigSettings *s, long, const char *, bool f) { s->door.cfg_startstories = f; }},
+    {"REALNAMES", Kind::flag,
+     [](ConfigSettings *s, long, const char *, bool f) { s->door.cfg_realnames = f; }},
 };
 
 bool is_blank(char ch)
@@ -199,6 +201,8 @@ void apply_settings(const ConfigSettings &s)
         wk_control.single_node = 1;
     if (door_config.cfg_pipename[0] != '\0')
         wk_control.pipe_name = door_config.cfg_pipename;
+    if (door_config.cfg_realnames)
+        wk_control.line_real_names = 1;
 }
 
 const char *true_false(bool value)

@@ -20,6 +20,7 @@ struct DoorConfig {
     bool cfg_anonallowed = true;        // ANONALLOWED
     bool cfg_startstories = true;       // STARTSTORIES
     char cfg_pipename[128] = "";        // PIPENAME: base name of the message pipes
+    bool cfg_realnames = false;         // REALNAMES: DOOR32.SYS callers by real name, not alias
 };
 
 extern DoorConfig door_config;

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "command_line.h"
@@ -39,6 +40,8 @@ uint16_t saved_screen_length = 0;
 namespace {
 
 constexpr int SECONDS_PER_DAY = 86400;
+// The exit code of a door that could not start.
+constexpr uint8_t START_FAILED = 255;
 
 bool isalpha_ascii(int key)
 {
@@ -319,10 +322,30 @@ void show_rules()
 
 // --- the control record around wk_init -------------------------------
 
+// The log before wk_init knows the node: the node the switches or TASK
+// name, else 1, so that a session that cannot start says why in the log
+// of the node it was started as.
+static void name_log_before_init()
+{
+    int node = 1;
+    if (_NODE_NUMBER != 0xFFFF)
+        node = _NODE_NUMBER;
+    else if (const char *task = getenv("TASK"))
+        node = atoi(task);
+    char name[32];
+    snprintf(name, sizeof name, "STRY%d.LOG", node);
+    const char *path = game_path(name);
+    if (strlen(path) < sizeof wk_control.logfile_name)
+        copy_text(wk_control.logfile_name, sizeof wk_control.logfile_name, path);
+}
+
 void fill_before_init()
 {
     wk_control_t &c = wk_control;
     copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
+    c.errorlevel[1] = START_FAILED;  // the kit's start-up failures: see the exit codes
+    c.node_group_dir = game_dir;     // the nodes of this game directory talk to each other
+    name_log_before_init();
     c.no_blanking = 1;
     c.input_buffer_size = 2048;
     c.video_save_hook = rip_save_area;

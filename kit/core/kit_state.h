@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <ctime>
 
 #include "platform/sync.h"
@@ -115,6 +116,10 @@ void console_progress(const char *text);
 // console, to the caller and in the log (with `detail` after it there),
 // then the process ends with errorlevel entry 1.
 [[noreturn]] void startup_failure(const char *why, const char *detail = "");
+// The socket directory of this session's group of nodes (message pipes,
+// console socket): that of node_group_dir, else of the program's own
+// directory.  False, with why, when there is no private place for it.
+bool node_sockets_dir(std::string *dir, std::string *why = nullptr);
 // The name "Critical Error [...]" gives: the door's own, else the kit's.
 const char *program_label();
 

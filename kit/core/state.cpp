@@ -14,6 +14,8 @@
 #include "jambkit/log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "platform/node_dirs.h"
 #include "platform/thread.h"
 
 namespace wk {
@@ -123,6 +125,15 @@ void terminate_process(int level)
     plat::console_start_line();  // the shell's prompt gets a line of its own
     plat::console_restore();
     _exit(level);
+}
+
+bool node_sockets_dir(std::string *dir, std::string *why)
+{
+    const char *group = WK_CONTROL.node_group_dir;
+    std::string game_dir = group && *group ? std::string(group) : plat::program_directory();
+    if (game_dir.empty())
+        game_dir = plat::current_directory();
+    return plat::node_group_dir(game_dir, dir, why);
 }
 
 const char *program_label()

@@ -28,7 +28,6 @@
 #include "multinode/message_queue.h"
 #include "multinode/node_table.h"
 #include "platform/clock.h"
-#include "platform/runtime_dir.h"
 #include "platform/seqpacket.h"
 #include "platform/thread.h"
 
@@ -283,7 +282,7 @@ std::string node_pipe_path(int node)
         return name;
     std::string dir;
     std::string why;
-    if (!plat::runtime_dir(&dir, &why)) {
+    if (!node_sockets_dir(&dir, &why)) {
         console_printf("\nNo private directory for the message pipes: %s", why.c_str());
         return "";
     }

@@ -27,7 +27,7 @@
 #include "jambkit/sysop.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
-#include "platform/runtime_dir.h"
+#include "core/kit_state.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
 #include "sysop/console_hub.h"
@@ -257,7 +257,7 @@ bool console_server_start()
                         plat::console_is_terminal()))
         return false;
     std::string dir;
-    if (!plat::runtime_dir(&dir))
+    if (!node_sockets_dir(&dir))
         return false;  // no private place for it: the session runs unwatched
     socket_path = dir + "/" + console_socket_name(WK_CONTROL.node);
     std::string why;

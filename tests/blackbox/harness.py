@@ -64,6 +64,11 @@ class Door:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def socket_dir(self):
+        """Where this game directory's nodes keep their sockets (None before
+        a node made it)."""
+        return socket_group(self.sockets, self.dir)
+
     def start(self, args=(), cwd=None, program=None, env=None, pass_fds=None):
         """Starts the door as ./<program> from the game directory; env adds
         variables to the door's small environment, and pass_fds maps
@@ -244,6 +249,20 @@ class Checks:
     def finish(self):
         print("%s: %s" % (self.name, "FAILED" if self.failures else "passed"))
         sys.exit(1 if self.failures else 0)
+
+
+def socket_group(runtime, game_dir):
+    """The directory of runtime that holds the node sockets of game_dir:
+    the one whose file "directory" names it."""
+    wanted = os.path.realpath(game_dir)
+    for name in sorted(os.listdir(runtime)) if os.path.isdir(runtime) else []:
+        try:
+            with open(os.path.join(runtime, name, "directory")) as f:
+                if f.read().rstrip("\n") == wanted:
+                    return os.path.join(runtime, name)
+        except OSError:
+            continue
+    return None
 
 
 def arguments():

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 from console_view import ConsoleView, cell_differences, console_program, have_tmux
-from harness import Checks, Door, arguments
+from harness import Checks, Door, arguments, socket_group
 
 F9 = "\x1b[20~"
 
@@ -73,7 +73,7 @@ def part_with_terminal(binary, source, runtime, checks):
         door.start(["-local"], env={"XDG_RUNTIME_DIR": runtime, "JAMBKIT_CONSOLE": "on"})
         if not to_main_menu_by_door(door, checks):
             return
-        view.start(["0"])  # a local session of the door is node 0
+        view.start(["0", door.dir])  # a local session of the door is node 0
         checks.check(view.wait_for("Main Menu"), "the console attached shows the Main Menu")
         differences = screens_match(door, view)
         checks.check(not differences,
@@ -112,18 +112,20 @@ def part_headless(binary, source, runtime, checks):
         listing = ""
         for _ in range(50):
             listing = subprocess.run([program], env=env, capture_output=True, text=True).stdout
-            if "Ann Reader" in listing:
+            if "Ann Reader" in listing and os.path.realpath(door.dir) in listing:
                 break
             time.sleep(0.1)
-        lines = [l.split() for l in listing.splitlines()[1:]]
+        # Other boards of this user may run too: the door's own group.
+        group = listing.split(os.path.realpath(door.dir) + "\n")[-1].split("\n\n")[0]
+        lines = [l.split() for l in group.splitlines() if l.strip()[:1].isdigit()]
         checks.check(lines and lines[0][0] == "1" and "Quilmoot" in listing and
-                     lines[0][-1] == "45",
-                     "jambkit-console lists node 1, the program, the caller and the time "
-                     "left: %r" % listing)
+                     lines[0][-1] == "45" and os.path.realpath(door.dir) in listing,
+                     "jambkit-console lists node 1 under its game directory, the program, "
+                     "the caller and the time left: %r" % listing)
 
         view = ConsoleView(program, runtime, "first")
         views.append(view)
-        view.start(["1"])
+        view.start(["1", door.dir])
         if not to_main_menu_by_console(view, checks):
             return
         checks.check(view.row(24).startswith("Ann Reader of Springfield") and
@@ -145,7 +147,7 @@ def part_headless(binary, source, runtime, checks):
 
         again = ConsoleView(program, runtime, "again")
         views.append(again)
-        again.start(["1"])
+        again.start(["1", door.dir])
         if not checks.check(again.wait_for("[Node: 1]"), "a console attaches again"):
             print(again.text())
         again.keys("M-h")
@@ -157,7 +159,8 @@ def part_headless(binary, source, runtime, checks):
                      "(got %r)" % status)
         checks.check(again.wait_for("The session on node 1 has ended."),
                      "the console says the session ended")
-        checks.check(not os.path.exists(os.path.join(runtime, "console.1")),
+        checks.check(not os.path.exists(os.path.join(socket_group(runtime, door.dir) or runtime,
+                                                     "console.1")),
                      "the node's console socket is gone with the session")
     finally:
         for view in views:

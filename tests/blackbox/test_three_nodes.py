@@ -59,7 +59,7 @@ def menu_rows(door):
 def send_raw(door, node, data):
     s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     try:
-        s.connect(os.path.join(door.sockets, "MSGPIPE.%d" % node))
+        s.connect(os.path.join(door.socket_dir(), "MSGPIPE.%d" % node))
         s.send(data)
     finally:
         s.close()
@@ -183,7 +183,7 @@ try:
     checks.see(node2, "Main Menu", timeout=3)
     node2.send("Q")
     checks.check(node2.exit_status(5) == 10, "node 2 ends with exit status 10")
-    left = sorted(os.listdir(node1.sockets))
+    left = sorted(n for n in os.listdir(node1.socket_dir()) if n.startswith("MSGPIPE"))
     checks.check(left == ["MSGPIPE.3"], "only the killed node left its socket (%r)" % left)
 finally:
     node3.close()

@@ -2,8 +2,10 @@
  * jambkit-console - the sysop's console for doors run by a BBS daemon.
  *
  *   jambkit-console            lists the running nodes
- *   jambkit-console <node>     shows that node's local screen and types on
- *                              its local keyboard (Ctrl-] detaches)
+ *   jambkit-console <node> [<game directory>]
+ *                              shows that node's local screen and types on
+ *                              its local keyboard (Ctrl-] detaches); the
+ *                              directory picks one of two boards' nodes
  *   jambkit-console -w         prints each page from any node as it comes
  */
 #include <cstdio>
@@ -16,8 +18,9 @@ namespace {
 
 void usage(FILE *to)
 {
-    fputs("Usage: jambkit-console            list the running nodes\n"
-          "       jambkit-console <node>     watch a node and type as its sysop\n"
+    fputs("Usage: jambkit-console            list the running nodes of every game directory\n"
+          "       jambkit-console <node> [<game directory>]\n"
+          "                                  watch a node and type as its sysop\n"
           "       jambkit-console -w         print every page as it happens\n"
           "Attached: Ctrl-] detaches, F12 takes the keyboard, F11 gives it up.\n",
           to);
@@ -37,8 +40,8 @@ int main(int argc, char **argv)
         return 0;
     }
     unsigned node;
-    if (argc == 2 && console::parse_node(argv[1], &node))
-        return console::view_node(node);
+    if ((argc == 2 || argc == 3) && console::parse_node(argv[1], &node))
+        return console::view_node(node, argc == 3 ? argv[2] : "");
     usage(stderr);
     return 1;
 }

@@ -11,7 +11,7 @@
 
 #include "connection.h"
 #include "platform/console_socket.h"
-#include "platform/runtime_dir.h"
+#include "platform/node_dirs.h"
 #include "sysop/console_protocol.h"
 
 namespace console {
@@ -22,20 +22,6 @@ constexpr int INFO_WAIT_MS = 1000;
 // How often the watch looks for nodes that started since.
 constexpr int RESCAN_MS = 2000;
 
-
-bool runtime_dir_or_say(std::string *dir)
-{
-    std::string why;
-    if (plat::runtime_dir(dir, &why))
-        return true;
-    fprintf(stderr, "jambkit-console: %s\n", why.c_str());
-    return false;
-}
-
-std::string socket_path(const std::string &dir, unsigned node)
-{
-    return dir + "/" + wk::console_socket_name(node);
-}
 
 // Asks one node for its details; false when no session answers.
 bool ask_node(const std::string &path, wk::ConsoleInfo *info)
@@ -61,16 +47,33 @@ void print_time_stamp()
     printf("%02d:%02d:%02d ", local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-// Connects to nodes not watched yet.
-void watch_new_nodes(const std::string &dir, std::map<unsigned, Connection> &watched)
+// Connects to nodes not watched yet, keyed by their socket.
+void watch_new_nodes(std::map<std::string, Connection> &watched, std::map<std::string, unsigned> &nodes)
 {
-    for (unsigned node : socket_nodes(dir)) {
-        if (watched.count(node))
+    for (const NodePlace &place : find_nodes()) {
+        if (watched.count(place.socket))
             continue;
         std::string why;
-        if (!watched[node].open(socket_path(dir, node), wk::MODE_WATCH, &why))
-            watched.erase(node);
+        if (watched[place.socket].open(place.socket, wk::MODE_WATCH, &why))
+            nodes[place.socket] = place.node;
+        else
+            watched.erase(place.socket);
     }
+}
+
+// A session answers on the socket (a stale file refuses at once).
+bool answers(const std::string &socket)
+{
+    const int fd = plat::console_connect(socket);
+    if (fd < 0)
+        return false;
+    plat::console_close(fd);
+    return true;
+}
+
+bool same_directory(const std::string &a, const std::string &b)
+{
+    return plat::node_group_path(a) == plat::node_group_path(b);
 }
 
 // Prints the pages a node sent; false when it has gone.
@@ -116,19 +119,63 @@ std::vector<unsigned> socket_nodes(const std::string &dir)
     return nodes;
 }
 
+std::vector<NodePlace> find_nodes()
+{
+    std::vector<NodePlace> places;
+    for (const std::string &runtime : plat::runtime_dir_candidates()) {
+        std::vector<plat::NodeGroup> groups = plat::node_groups_in(runtime);
+        groups.push_back(plat::NodeGroup{runtime, ""});  // sessions of kits before the groups
+        for (const plat::NodeGroup &group : groups)
+            for (unsigned node : socket_nodes(group.sockets))
+                places.push_back(NodePlace{node, group.sockets + "/" + wk::console_socket_name(node),
+                                           group.game_dir});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const NodePlace &a, const NodePlace &b) {
+        return a.game_dir != b.game_dir ? a.game_dir < b.game_dir : a.node < b.node;
+    });
+    return places;
+}
+
+bool node_socket_path(unsigned node, const std::string &game_dir, std::string *path,
+                      std::string *why)
+{
+    std::vector<NodePlace> running;
+    for (const NodePlace &place : find_nodes())
+        if (place.node == node && (game_dir.empty() || same_directory(place.game_dir, game_dir)) &&
+            answers(place.socket))
+            running.push_back(place);
+    if (running.size() == 1) {
+        *path = running[0].socket;
+        return true;
+    }
+    if (running.empty()) {
+        *why = "node " + std::to_string(node) + ": no session serves it" +
+               (game_dir.empty() ? "" : " in " + game_dir);
+        return false;
+    }
+    *why = "node " + std::to_string(node) + " runs in more than one game directory:";
+    for (const NodePlace &place : running)
+        *why += "\n  " + (place.game_dir.empty() ? std::string("(unknown)") : place.game_dir);
+    *why += "\nName one after the node: jambkit-console " + std::to_string(node) + " <directory>";
+    return false;
+}
+
 int list_nodes()
 {
-    std::string dir;
-    if (!runtime_dir_or_say(&dir))
-        return 1;
     int shown = 0;
-    for (unsigned node : socket_nodes(dir)) {
+    std::string group = "\n";  // no group yet
+    for (const NodePlace &place : find_nodes()) {
         wk::ConsoleInfo info;
-        if (!ask_node(socket_path(dir, node), &info))
+        if (!ask_node(place.socket, &info))
             continue;  // a socket left by a session that is gone
-        if (shown++ == 0)
-            printf("%-5s %-20s %-24s %5s  %s\n", "Node", "Program", "Caller", "Left", "Doing");
-        printf("%-5u %-20.20s %-24.24s %5d  %s\n", info.node, info.program.c_str(),
+        if (place.game_dir != group) {
+            group = place.game_dir;
+            printf("%s%s\n", shown ? "\n" : "",
+                   group.empty() ? "Game directory unknown (an older kit)" : group.c_str());
+            printf("  %-5s %-20s %-24s %5s  %s\n", "Node", "Program", "Caller", "Left", "Doing");
+        }
+        ++shown;
+        printf("  %-5u %-20.20s %-24.24s %5d  %s\n", info.node, info.program.c_str(),
                info.caller.c_str(), info.minutes_left, info.activity.c_str());
     }
     if (shown == 0)
@@ -138,22 +185,22 @@ int list_nodes()
 
 int watch_pages()
 {
-    std::string dir;
-    if (!runtime_dir_or_say(&dir))
-        return 1;
-    std::map<unsigned, Connection> watched;
+    std::map<std::string, Connection> watched;
+    std::map<std::string, unsigned> nodes;
     for (;;) {
-        watch_new_nodes(dir, watched);
+        watch_new_nodes(watched, nodes);
         plat::Poller poller;
-        std::vector<unsigned> order;
+        std::vector<std::string> order;
         for (auto &entry : watched) {
             poller.add(entry.second.fd(), true, false);
             order.push_back(entry.first);
         }
         poller.wait(RESCAN_MS);
         for (size_t i = 0; i < order.size(); ++i)
-            if (poller.readable(i) && !report_pages(order[i], watched[order[i]]))
+            if (poller.readable(i) && !report_pages(nodes[order[i]], watched[order[i]])) {
                 watched.erase(order[i]);
+                nodes.erase(order[i]);
+            }
     }
 }
 

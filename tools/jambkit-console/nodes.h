@@ -13,9 +13,27 @@ namespace console {
 // A node number as typed: 1 to 5 digits, at most 65535.
 bool parse_node(const std::string &digits, unsigned *node);
 
-// Node numbers whose console socket files lie in the runtime directory,
-// in order (running sessions, and stale files of sessions that are gone).
+// Node numbers whose console socket files lie in a directory, in order
+// (running sessions, and stale files of sessions that are gone).
 std::vector<unsigned> socket_nodes(const std::string &dir);
+
+// A node's console socket as found.
+struct NodePlace {
+    unsigned node = 0;
+    std::string socket;    // the socket's path
+    std::string game_dir;  // the game directory (board) it serves; "" unknown
+};
+// Every console socket this user's sessions may have made, whatever
+// XDG_RUNTIME_DIR they ran with: each private runtime directory
+// ($XDG_RUNTIME_DIR, /run/user/<uid>, /tmp/jambkit-<uid>) and each game
+// directory's group in it; in order of game directory, then node.  Stale
+// sockets of sessions that are gone are among them.
+std::vector<NodePlace> find_nodes();
+// The console socket of a running session on `node`, of the game
+// directory `game_dir` when that is not ""; false (with why) when none or
+// more than one answers.
+bool node_socket_path(unsigned node, const std::string &game_dir, std::string *path,
+                      std::string *why);
 
 // Prints the running nodes; the program's exit status.
 int list_nodes();

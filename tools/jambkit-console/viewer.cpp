@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "connection.h"
+#include "nodes.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
 #include "platform/signals.h"
@@ -166,10 +167,10 @@ const char *const FAREWELL[] = {
 
 }  // namespace
 
-int view_node(unsigned node)
+int view_node(unsigned node, const std::string &game_dir)
 {
     std::string path, why;
-    if (!node_socket_path(node, &path, &why)) {
+    if (!node_socket_path(node, game_dir, &path, &why)) {
         fprintf(stderr, "jambkit-console: %s\n", why.c_str());
         return 1;
     }

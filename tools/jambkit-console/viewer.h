@@ -26,7 +26,7 @@ constexpr uint16_t KEY_RELEASE = 0x8500;  // F11
 constexpr uint16_t KEY_REDRAW = 0x0C;  // Ctrl-L
 
 // Attaches to a node; the program's exit status.
-int view_node(unsigned node);
+int view_node(unsigned node, const std::string &game_dir = "");
 
 // What the viewer draws, kept apart from the terminal so it can be tested:
 // frames in, terminal bytes out.
