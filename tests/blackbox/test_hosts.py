@@ -13,6 +13,7 @@ hangs up while the story is open: the door must end within 2 seconds with
 no lock file left, and leave the line as it found it.
 """
 import fcntl
+import json
 import os
 import re
 import select
@@ -24,6 +25,7 @@ import subprocess
 import tempfile
 import termios
 import time
+import tty
 
 from harness import Checks, Door, arguments, pyte
 
@@ -105,10 +107,12 @@ class Caller:
 class SocketDoor(Caller):
     """The door started with an inherited socket; stdin is /dev/null."""
 
-    def start_door(self, argv, cwd, door_fd, log):
-        self.process = subprocess.Popen(argv, cwd=cwd, pass_fds=[door_fd],
-                                        stdin=subprocess.DEVNULL, stdout=log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+    def start_door(self, argv, cwd, door_fd, log, env):
+        # As Synchronet runs it: standard input and output /dev/null, the
+        # standard error into the host's log.
+        self.process = subprocess.Popen(argv, cwd=cwd, pass_fds=[door_fd], env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=log, start_new_session=True)
         self.started = time.monotonic()
 
     def pid(self):
@@ -214,8 +218,8 @@ class PipeCaller(SocketDoor):
         self.keys_read, self.keys_write = os.pipe()
         self.screen_read, self.screen_write = os.pipe()
 
-    def start_door(self, argv, cwd, log):
-        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.keys_read,
+    def start_door(self, argv, cwd, log, env):
+        self.process = subprocess.Popen(argv, cwd=cwd, stdin=self.keys_read, env=env,
                                         stdout=self.screen_write, stderr=log,
                                         start_new_session=True)
         os.close(self.keys_read)
@@ -238,14 +242,22 @@ class PipeCaller(SocketDoor):
 class PtyCaller(Caller):
     """The door on a pseudo-terminal that is the caller (standard I/O)."""
 
-    def __init__(self, screen, rows):
+    def __init__(self, screen, rows, mode="cooked"):
         super().__init__(screen)
         self.rows = rows
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
-        self.found = termios.tcgetattr(self.slave)  # cooked, with echo
+        if mode == "raw":
+            tty.setraw(self.slave)
+        elif mode == "cooked7":
+            attrs = termios.tcgetattr(self.slave)
+            attrs[0] |= termios.ISTRIP | termios.ICRNL
+            attrs[2] = (attrs[2] & ~termios.CSIZE) | termios.CS7 | termios.PARENB
+            attrs[3] |= termios.ICANON | termios.ISIG | termios.ECHO
+            termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
+        self.found = termios.tcgetattr(self.slave)  # as the host left it
 
-    def start_door(self, argv, cwd, log):
+    def start_door(self, argv, cwd, log, env):
         pid = os.fork()
         if pid == 0:
             try:
@@ -254,9 +266,6 @@ class PtyCaller(Caller):
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.chdir(cwd)
-                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-                       "LANG": "C.UTF-8", "HOME": cwd}
-                env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
@@ -284,10 +293,10 @@ class PtyCaller(Caller):
         return termios.tcgetattr(self.slave)
 
 
-def door32(comm_type, handle, minutes="30", end="\r\n"):
-    lines = [str(comm_type), str(handle), "38400", "Test BBS 1.0", "1", "Ann Writer", "Ann",
-             "20", minutes, "1", "1"]
-    return end.join(lines) + end
+def door32(style, handle):
+    lines = [str(style.comm_type), str(handle), "38400", style.software, "1", REAL_NAME, ALIAS,
+             "20", style.line9, "1", "1"]
+    return style.end.join(lines) + style.end
 
 
 def guide_run_lines(source):
@@ -309,36 +318,107 @@ def fill_in(arguments_text, values):
     return arguments_text.split()
 
 
+REAL_NAME, ALIAS = "Ann Writer", "Ann"
+# Line 4 as each host writes it.
+SYNCHRONET = "Synchronet BBS for Linux  Version 3.22a"
+WWIV = "WWIV 5.9.0"
+
+
 class Style:
-    def __init__(self, name, guide, line, comm_type, handle, drop_name="DOOR32.SYS", end="\r\n",
-                 minutes="30", rows=25, utf8=False, hang_up="line", placeholders=()):
+    """How one host starts the door.  line: "telnet" (a real telnet client
+    on the caller's TCP socket), "raw" (a socket carrying plain bytes),
+    "pty" or "pipes" (standard I/O).  handle "socket" writes the door's
+    socket into line 2.  pty: "cooked" (line mode with echo), "cooked7"
+    (that with 7 data bits, parity and ISTRIP), "raw".  hang_up: "line"
+    (the host closes its end), "signal" (one SIGHUP, the line stays).
+    row: the row of the kit's table of hosts this hand-over must match."""
+
+    def __init__(self, name, guide, line, comm_type, handle, row, software="Test BBS 1.0",
+                 drop_name="DOOR32.SYS", end="\r\n", line9="30", minutes=30, rows=25, utf8=False,
+                 hang_up="line", pty="cooked", enter="\r", placeholders=()):
         self.__dict__.update(locals())
         del self.__dict__["self"]
 
 
-# One row per host style.  line: "telnet" (a real telnet client on a TCP
-# socket), "raw" (a plain socket), "pty" (standard I/O).  handle "socket"
-# writes the socket's descriptor into line 2.
 HOST_STYLES = [
-    Style("(a) DOOR32.SYS type 2, telnet socket", "Synchronet, socket", "telnet", 2, "socket",
-          placeholders=("%N", "node")),
-    Style("(b) DOOR32.SYS type 0 with a socket, -H", "WWIV", "telnet", 0, "socket",
-          drop_name="door32.sys", end="\n", minutes="1800", placeholders=("%H", "socket", "%E", "drop")),
-    Style("(b) Maximus: the socket named on the command line", "Maximus", "telnet", 2, -1,
+    # Synchronet relays through a loopback socket it has taken telnet off;
+    # stdin and stdout are /dev/null, stderr its log; on hang-up the relay
+    # closes its end.
+    Style("Synchronet 3.22, socket I/O", "Synchronet, socket", "raw", 2, "socket",
+          "Synchronet, socket I/O", software=SYNCHRONET, end="\n", placeholders=("%N", "node")),
+    # Its standard I/O: a pty at the caller's size, cooked (7 bits, parity,
+    # ISTRIP) with echo, comm type 0 / -1; SIGHUP on hang-up.
+    Style("Synchronet 3.22, standard I/O", "Synchronet, standard I/O", "pty", 0, -1,
+          "standard I/O (-STDIO)", software=SYNCHRONET, end="\n", rows=24, pty="cooked7",
+          hang_up="signal", placeholders=("%N", "node")),
+    # WWIV hands over the caller's own telnet socket with comm type 0 and
+    # counts line 9 in seconds (a minute less than it shows).
+    Style("WWIV 5.9, DOOR32 (Socket) chain", "WWIV, DOOR32 (Socket)", "telnet", 0, "socket",
+          "WWIV, DOOR32 (Socket) chain", software=WWIV, drop_name="door32.sys", end="\n",
+          line9="1440", minutes=24, placeholders=("%E", "drop")),
+    # Its STDIO chain: a pty of 80x25, cooked; telnet's CR NUL passed on;
+    # the pty closed on hang-up.
+    Style("WWIV 5.9, STDIO chain", "WWIV, STDIO", "pty", 0, -1, "WWIV, STDIO chain",
+          software=WWIV, drop_name="door32.sys", end="\n", line9="1500", minutes=25,
+          placeholders=("%E", "drop")),
+    # ENiGMA: a pty at the caller's size, TERM=xterm, comm type 2 / -1 and a
+    # fixed 546 minutes; one SIGHUP on hang-up.
+    Style("ENiGMA, stdio, code page 437", "ENiGMA\u00bd", "pty", 2, -1, "standard I/O (-STDIO)",
+          line9="546", minutes=546, rows=30, hang_up="signal",
+          placeholders=("{dropFilePath}", "drop")),
+    Style("ENiGMA, stdio, UTF-8", "ENiGMA\u00bd, UTF-8", "pty", 2, -1, "standard I/O (-STDIO)",
+          line9="546", minutes=546, utf8=True, hang_up="signal",
+          placeholders=("{dropFilePath}", "drop")),
+    # Envy: openpty 80x24 raw, a script run with the node number; its
+    # DOOR32.SYS names the board's own socket, which the door never gets.
+    Style("Envy, standard I/O", "Envy", "pty", 0, 7, "standard I/O (-STDIO)", software="Envy",
+          rows=24, pty="raw", placeholders=("$1", "node_number", "<drop-file directory>", "node")),
+    # From their documents only.
+    Style("Maximus: the socket on the command line", "Maximus (not yet run on the board)",
+          "telnet", 2, -1, "DOOR32.SYS telnet socket",
           placeholders=("<socket>", "socket", "<node directory>", "node")),
-    Style("(c) standard I/O, 80x24 cooked, SIGHUP", "Synchronet, standard I/O", "pty", 0, -1,
-          end="\n", rows=24, hang_up="signal", placeholders=("%N", "node")),
-    Style("(c) standard I/O on a pair of pipes, hung up by end of file",
-          "Synchronet, standard I/O", "pipes", 0, -1, placeholders=("%N", "node")),
-    Style("(c) Mystic, standard I/O", "Mystic", "pty", 1, 0, hang_up="signal",
-          placeholders=("%P", "node")),
-    Style("(c) Talisman, standard I/O", "Talisman", "pty", 2, -1,
-          placeholders=("<node directory>", "node")),
-    Style("(d) a raw socket, no telnet", "Any board, a plain socket from an SSH front end", "raw",
-          2, "socket", placeholders=("%N", "node")),
-    Style("(e) UTF-8 caller on standard I/O", "ENiGMA\u00bd", "pty", 2, -1, minutes="546",
-          utf8=True, placeholders=("{dropFilePath}", "drop")),
+    Style("Mystic, standard I/O", "Mystic (not yet run on the board)", "pty", 1, 0,
+          "standard I/O (-STDIO)", hang_up="signal", placeholders=("%P", "node")),
+    Style("Talisman, standard I/O", "Talisman (not yet run on the board)", "pty", 2, -1,
+          "standard I/O (-STDIO)", placeholders=("<node directory>", "node")),
+    Style("standard I/O on a pair of pipes, hung up by end of file", "Synchronet, standard I/O",
+          "pipes", 0, -1, "standard I/O (-STDIO)", placeholders=("%N", "node")),
+    Style("a plain socket from an SSH front end", "Any board, a plain socket from an SSH front end",
+          "raw", 2, "socket", "DOOR32.SYS telnet socket", placeholders=("%N", "node")),
 ]
+
+# Rows no host above leads to, and the unit tests that start them.
+ROWS_OF_UNIT_TESTS = {
+    "-H naming a socket, older drop file": "Door32Line.SwitchesOverrideTheDropFile",
+    "-H naming another descriptor": "Door32Line.AHandleThatCannotBeTheCallersLineIsRefused",
+    "DOOR32.SYS comm type 0 with a socket": "Door32Line.CommTypeZeroWithASocketIsStillTheCaller",
+    "DOOR32.SYS caller without a handle":
+        "Door32Line.ARemoteCallerWithoutAHandleIsOnStandardInputOutput",
+    "DOOR32.SYS serial line or descriptor": "Door32Line.EachHostsSocketSpeaksWhatTheHostSpeaks",
+    "older drop file, the BBS's descriptor": "Door32Line.OlderDropFilesKeepPlainBytesOnASocket",
+}
+
+
+def host_rows(binary, *args):
+    """The kit's table of hosts, or with args the row a hand-over matches."""
+    program = os.path.join(os.path.dirname(os.path.abspath(binary)), "tests", "host_rows")
+    out = subprocess.run([program] + list(args), capture_output=True, text=True, timeout=10)
+    return [json.loads(line) for line in out.stdout.splitlines()]
+
+
+def switches_of(argv):
+    given = [a.upper() for a in argv]
+    named = [s for s in ("STDIO", "HANDLE") if ("-" + s) in given or
+             (s == "HANDLE" and any(a.startswith("-H:") for a in given))]
+    return ",".join(named) or "-"
+
+
+def row_of(binary, style, argv):
+    handle = "socket" if style.handle == "socket" or any(a.startswith("-H:") for a in argv) \
+        else ("none" if style.handle == -1 else "given")
+    rows = host_rows(binary, "match", "door32", str(style.comm_type), handle, switches_of(argv),
+                     *style.software.split())
+    return rows[0] if rows else None
 
 
 def tcp_pair():
@@ -352,6 +432,15 @@ def tcp_pair():
     return near, far
 
 
+def door_environment(door):
+    """The small environment a host gives its doors; the node's console is
+    served so the test can read the caller's name and time from it."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm", "LANG": "C.UTF-8",
+           "HOME": door.dir, "XDG_RUNTIME_DIR": door.sockets, "JAMBKIT_CONSOLE": "on"}
+    env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
+    return env
+
+
 def start(style, door, checks, source):
     """Writes the drop file, makes the line and starts the guide's Run line."""
     node = tempfile.mkdtemp(prefix="quilmoot-node-")
@@ -359,7 +448,7 @@ def start(style, door, checks, source):
     screen = Screen(style.rows, 80, style.utf8)
     door_end = None
     if style.line == "pty":
-        caller = PtyCaller(screen, style.rows)
+        caller = PtyCaller(screen, style.rows, style.pty)
     elif style.line == "pipes":
         caller = PipeCaller(screen)
     elif style.line == "raw":
@@ -375,32 +464,58 @@ def start(style, door, checks, source):
     handle = door_end.fileno() if style.handle == "socket" else style.handle
     drop = os.path.join(node, style.drop_name)
     with open(drop, "w", newline="") as f:
-        f.write(door32(style.comm_type, handle, style.minutes, style.end))
-    values = dict(node=node, drop=drop, socket=door_end.fileno() if door_end else -1)
+        f.write(door32(style, handle))
+    values = dict(node=node, drop=drop, socket=door_end.fileno() if door_end else -1,
+                  node_number=1)
     pairs = style.placeholders
     placeholders = {pairs[i]: values[pairs[i + 1]] for i in range(0, len(pairs), 2)}
     run = guide_run_lines(source).get(style.guide)
     checks.check(run is not None, "QUILMOOT.DOC has a Run line for %s" % style.guide)
     argv = [door.program] + fill_in(run or "", placeholders)
+    env = door_environment(door)
     if style.line in ("pty", "pipes"):
-        caller.start_door(argv, door.dir, log)
+        caller.start_door(argv, door.dir, log, env)
     else:
-        caller.start_door(argv, door.dir, door_end.fileno(), log)
+        caller.start_door(argv, door.dir, door_end.fileno(), log, env)
     caller.door_end = door_end
     caller.node = node
+    caller.argv = argv
+    caller.log_path = log.name
     return caller
 
 
 def login(caller, checks):
+    welcomed = False
     for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
                       ("join in on the fun", "y"), ("Welcome,", " "),
                       ("Multinode messaging is", " "), ("Important Warning!", "Q")):
         if caller.wait_for(text, timeout=8):
+            if text == "Welcome,":
+                welcomed = "Welcome, %s!" % ALIAS in caller.screen.text()
             caller.send(key)
+    checks.check(welcomed, "the door welcomes the caller by the alias of line 7")
     return checks.check(caller.wait_for("Main Menu", timeout=8), "the caller reaches the Main Menu")
 
 
-def write_and_read(caller, checks, door, title):
+def console_row(binary, door, caller):
+    """The node's row in jambkit-console's list: (caller, minutes left)."""
+    program = os.path.join(os.path.dirname(os.path.abspath(binary)), "tools", "jambkit-console",
+                           "jambkit-console")
+    env = dict(os.environ, XDG_RUNTIME_DIR=door.sockets)
+    for _ in range(30):
+        listing = subprocess.run([program], env=env, capture_output=True, text=True,
+                                 timeout=10).stdout
+        group = listing.split(os.path.realpath(door.dir) + "\n")
+        if len(group) > 1:
+            for line in group[1].split("\n\n")[0].splitlines():
+                match = re.match(r"\s+1\s+Quilmoot\s+(.*?)\s+(-?\d+)\s", line + " ")
+                if match:
+                    return match.group(1), int(match.group(2))
+        caller.pump(0.1)
+    return None, None
+
+
+def write_and_read(caller, checks, door, title, enter):
     caller.send("N")
     checks.check(caller.wait_for("Enter Story Name Now"), "asked for a story name")
     caller.send(title + "\r")
@@ -417,7 +532,7 @@ def write_and_read(caller, checks, door, title):
         caller.send(SECOND_LINE)
         caller.inject(b"\r\n")
     else:
-        caller.send("Once upon a line.\r" + SECOND_LINE + "\r")
+        caller.send("Once upon a line." + enter + SECOND_LINE + enter)
     caller.send("\x1b")
     caller.settle(0.1)
     caller.wait_for("(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=5)
@@ -449,9 +564,9 @@ def hang_up_and_check(caller, door, checks, style):
         caller.hang_up()
     status = caller.exit_status(HANG_UP_LIMIT + 1)
     took = time.monotonic() - hung
-    checks.check(status is not None and took <= HANG_UP_LIMIT,
-                 "a hang-up ends the session within %.0f s (%.2f s, status %s)"
-                 % (HANG_UP_LIMIT, took, status))
+    checks.check(status == 1 and took <= HANG_UP_LIMIT,
+                 "the host's hang-up ends the session within %.0f s with level 1 (%.2f s, "
+                 "status %s)" % (HANG_UP_LIMIT, took, status))
     locks = [n for n in os.listdir(door.dir) if re.search(r"\.L[0-9a-z]+$", n)]
     checks.check(not locks, "no lock file is left (%s)" % locks)
     if style.hang_up == "signal":
@@ -462,7 +577,7 @@ def hang_up_and_check(caller, door, checks, style):
         checks.check(not flags & os.O_NONBLOCK, "the socket's blocking mode is left as found")
 
 
-def telnet_checks(caller, checks, style):
+def telnet_checks(caller, checks):
     """What the wire shows: the door's requests, escaped 0xFF, the client's
     Enter, and the door's input cleaned of commands."""
     wire = caller.to_client
@@ -487,6 +602,19 @@ def telnet_checks(caller, checks, style):
                  "0xFF of the display file goes out doubled (%d doubled, %d lone)" % (doubled, lone))
 
 
+def wire_checks(caller, checks, telnet):
+    """A line without telnet gets no telnet commands and 0xFF as it is."""
+    if isinstance(caller, TelnetClientCaller):
+        if telnet:
+            telnet_checks(caller, checks)
+        return
+    if isinstance(caller, PlainSocketCaller):
+        checks.check(IAC not in caller.wire or (not telnet and b"\xff\xff" not in caller.wire and
+                                              bytes([IAC, WILL]) not in caller.wire),
+                     "a socket without telnet gets no telnet commands")
+        checks.check(b"\xff" in caller.wire, "0xFF of the display file goes out as it is")
+
+
 def scenario(style, binary, source, checks):
     print("--", style.name)
     door = Door(binary, source)
@@ -495,39 +623,63 @@ def scenario(style, binary, source, checks):
         f.write(b"\xff")
     caller = start(style, door, checks, source)
     try:
+        row = row_of(binary, style, caller.argv)
+        checks.check(row is not None and row["host"] == style.row,
+                     "the hand-over is the table's row %r (%r)" % (style.row, row and row["host"]))
+        telnet = bool(row and row["telnet"])
+        if "-RAW" in caller.argv:
+            telnet = False
+        if "-TELNET" in caller.argv:
+            telnet = True
         if not checks.check(caller.wait_for("Many hands, one tale", timeout=5),
                             "the caller sees the title screen"):
             return
-        if style.line == "telnet":
+        if telnet and isinstance(caller, TelnetClientCaller):
             # Commands in the caller's input, one split over two reads.
-            caller.wait_for("Many hands, one tale", timeout=5)
             caller.inject(bytes([IAC, NOP, IAC, SB, 31, 0, 80]))
             caller.settle(0.1)
             caller.inject(bytes([0, 30, IAC, SE]))
-        if style.line == "raw":
-            caller.wait_for("Many hands, one tale", timeout=5)
-            checks.check(IAC not in caller.wire[:caller.wire.find(b"Many") if b"Many" in caller.wire else 0],
-                         "a raw socket gets no telnet requests")
-            caller.settle(0.3)
-            checks.check(b"\xff" in caller.wire and b"\xff\xff" not in caller.wire,
-                         "a raw socket gets 0xFF as it is")
+        caller.settle(0.3)
+        checks.check(not any(ch in caller.screen.text() for ch in "\u221a\u263a\u00b2"),
+                     "no telnet command shows as text on the caller's screen")
         if not login(caller, checks):
             print("---- caller's screen ----\n%s\n---------" % caller.screen.text())
-            with open(os.path.join(caller.node, "door.log"), "rb") as f:
+            with open(caller.log_path, "rb") as f:
                 print(f.read()[-2000:])
             return
         if style.utf8:
             checks.check(any(ch in caller.screen.text() for ch in "\u2500\u2502\u250c\u2550"),
                          "the main menu's box lines arrive as UTF-8")
-        title = "Tale of %s" % style.guide.split(",")[0][:12]
-        write_and_read(caller, checks, door, title.encode("ascii", "ignore").decode())
-        if style.line == "telnet":
-            telnet_checks(caller, checks, style)
+        name, left = console_row(binary, door, caller)
+        checks.check(name == ALIAS and left == style.minutes,
+                     "the node runs for %s with %d minutes left (%r, %r)"
+                     % (ALIAS, style.minutes, name, left))
+        title = "Tale of %s" % re.sub(r"[^A-Za-z]", "", style.guide)[:12]
+        write_and_read(caller, checks, door, title, style.enter)
+        wire_checks(caller, checks, telnet)
         hang_up_and_check(caller, door, checks, style)
+        if isinstance(caller, SocketDoor) and not isinstance(caller, PipeCaller):
+            with open(caller.log_path, "rb") as f:
+                logged = f.read()
+            checks.check(b"terminating" not in logged,
+                         "nothing of the threads' ending in the host's log (%r)" % logged[-200:])
     finally:
         caller.kill()
         door.close()
         shutil.rmtree(caller.node, ignore_errors=True)
+
+
+def every_row_is_started(binary, checks):
+    """Each row of the kit's table that reaches a caller is started here as
+    its host does, or (rows no host leads to) by a named unit test."""
+    started = {style.row for style in HOST_STYLES}
+    rows = host_rows(binary)
+    checks.check(len(rows) > 5, "the table of hosts is read (%d rows)" % len(rows))
+    for row in rows:
+        if row["line"] == "local":
+            continue
+        checks.check(row["host"] in started or row["host"] in ROWS_OF_UNIT_TESTS,
+                     "the row %r is started by a host scenario or a unit test" % row["host"])
 
 
 def help_lists_every_switch(binary, source, checks):
@@ -537,8 +689,8 @@ def help_lists_every_switch(binary, source, checks):
     with open(os.path.join(source, "demo", "QUILMOOT.DOC"), "rb") as f:
         guide = f.read().decode("cp437")
     checks.check(result.returncode == 0, "quilmoot -? ends with status 0")
-    for switch in ("-N:", "-LOCAL", "-EDIT", "-PORT", "-STDIO", "-H:", "-RAW", "-UTF8",
-                   "-NICE", "-NASTY", "-HELP"):
+    for switch in ("-N:", "-LOCAL", "-EDIT", "-PORT", "-STDIO", "-H:", "-RAW", "-TELNET",
+                   "-SECONDS", "-UTF8", "-NICE", "-NASTY", "-HELP"):
         checks.check(switch.lower() in listed.lower() and switch.lower() in guide.lower(),
                      "%s is listed by -? and in QUILMOOT.DOC" % switch)
 
@@ -556,6 +708,7 @@ def main():
     checks = Checks("hosts")
     help_lists_every_switch(binary, source, checks)
     readme_has_every_run_line(source, checks)
+    every_row_is_started(binary, checks)
     for style in HOST_STYLES:
         scenario(style, binary, source, checks)
         checks.unblock()
