@@ -145,7 +145,7 @@ void line_choose()
     wk_control_t &c = WK_CONTROL;
     chosen = plan_caller_line();
     if (!chosen.refused.empty())
-        startup_failure(chosen.refused.c_str());
+        startup_failure(critical_error(chosen.refused.c_str()));
     line_join_codecs();
     switch (chosen.kind) {
     case CallerLine::local:

@@ -77,9 +77,8 @@ void allocate_line_buffers()
             continue;  // still there from an earlier call
         buffer = static_cast<char *>(calloc(LINE_BUFFER_SIZE, 1));
         if (buffer == nullptr) {
-            char text[96];
-            snprintf(text, sizeof text, "Critical Error [%s]: Not enough memory.\n", program_label());
-            fatal(text, 0, WK_CONTROL.errorlevel[1]);
+            fatal((critical_error("Not enough memory.") + "\n").c_str(), 0,
+                  WK_CONTROL.errorlevel[1]);
         }
     }
 }
@@ -188,7 +187,7 @@ void read_caller_data()
         return;
     }
     if (c.drop_file_type == WK_DROP_NONE)
-        startup_failure("Unable to read door information (drop) file.",
+        startup_failure(critical_error("Unable to read door information (drop) file."),
                         ("Looked in: " + drop_file_places() + ".").c_str());
 }
 

@@ -112,10 +112,12 @@ void console_progress(const char *text);
 [[noreturn]] void terminate_process(int level);
 // console_message, a pause of pause_ms, then terminate_process.
 [[noreturn]] void fatal(const char *text, uint32_t pause_ms, int level);
-// A session that cannot start: "Critical Error [<program>]: <why>" on the
-// console, to the caller and in the log (with `detail` after it there),
-// then the process ends with errorlevel entry 1.
-[[noreturn]] void startup_failure(const char *why, const char *detail = "");
+// "Critical Error [<program>]: <why>".
+std::string critical_error(const char *why);
+// A session that cannot start: the line on the console, to the caller and
+// in the log (with `detail` after it there), then the process ends with
+// errorlevel entry 1.
+[[noreturn]] void startup_failure(const std::string &line, const char *detail = "");
 // The socket directory of this session's group of nodes (message pipes,
 // console socket): that of node_group_dir, else of the program's own
 // directory.  False, with why, when there is no private place for it.

@@ -10,6 +10,7 @@
 
 #include "core/kit_state.h"
 #include "core/subsystems.h"
+#include "core/texts.h"
 #include "jambkit/control.h"
 #include "jambkit/log.h"
 #include "platform/clock.h"
@@ -142,11 +143,15 @@ const char *program_label()
     return name[0] != '\0' ? name : "Jambkit";
 }
 
-void startup_failure(const char *why, const char *detail)
+std::string critical_error(const char *why)
+{
+    return std::string("Critical Error [") + program_label() + "]: " + why;
+}
+
+void startup_failure(const std::string &text, const char *detail)
 {
     wk_control_t &c = WK_CONTROL;
-    char line[512];
-    snprintf(line, sizeof line, "Critical Error [%s]: %s", program_label(), why);
+    const char *line = text.c_str();
     plat::console_start_line();
     console_message(line);
     line_say_at_start(line);
@@ -155,9 +160,10 @@ void startup_failure(const char *why, const char *detail)
         // sysop finds out why.
         if (c.logfile_name[0] == '\0')
             snprintf(c.logfile_name, sizeof c.logfile_name, "%s", "DOOR.LOG");
-        char entry[1024];
-        snprintf(entry, sizeof entry, "%s%s%s", line, detail[0] ? " " : "", detail);
-        wk_log_write(entry);
+        set_default_texts();  // the log's date names, which init sets later
+        log_fill_messages();
+        const std::string entry = text + (detail[0] ? " " : "") + detail;
+        wk_log_write(entry.c_str());
     }
     terminate_process(c.errorlevel[1]);
 }

@@ -155,8 +155,12 @@ bool check_node_number()
     const wk_control_t &c = WK_CONTROL;
     if (c.node <= c.max_nodes)
         return true;
-    console_printf("\n\aConfiguration Error:  Node (%d) is greater than specified max node!", c.node);
-    return false;
+    // Under a daemon the console is nobody's: the caller and the log hear it.
+    char line[96], detail[48];
+    snprintf(line, sizeof line, "Configuration Error:  Node (%d) is greater than specified max node!",
+             c.node);
+    snprintf(detail, sizeof detail, "(the most nodes are %d)", c.max_nodes);
+    startup_failure(line, detail);
 }
 
 bool make_node_table()
