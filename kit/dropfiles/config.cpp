@@ -254,7 +254,9 @@ bool apply_host_keyword(const char *keyword, const char *value)
     case HK_STANDARD_IO: c.line_stdio = 1; return true;
     case HK_SOCKET_HANDLE:
         c.line_handle_given = 1;
-        c.line_handle = static_cast<int32_t>(config_number(value) & 0x7FFFFFFF);
+        // Never wrapped into some other descriptor: a number too large
+        // for one stays too large, and the line plan refuses it.
+        c.line_handle = saturated<int32_t>(leading_value(value));
         return true;
     case HK_RAW_SOCKET: c.line_raw = 1; return true;
     case HK_UTF8: c.line_utf8 = 1; return true;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kit_state.h"
 #include "jambkit.h"
 #include "platform/console_socket.h"
 #include "platform/clock.h"
@@ -113,7 +114,9 @@ protected:
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         setenv("JAMBKIT_CONSOLE", "on", 1);
         kittest::start_local_session();
-        path = dir + "/" + wk::console_socket_name(wk_control.node);
+        std::string group;
+        ASSERT_TRUE(wk::node_sockets_dir(&group));
+        path = group + "/" + wk::console_socket_name(wk_control.node);
     }
     void TearDown() override
     {

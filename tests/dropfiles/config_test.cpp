@@ -110,6 +110,16 @@ TEST_F(Config, HostKeywordsNameTheCallersLineAndStillReachTheHook)
     wk_control.config_line_hook = nullptr;
 }
 
+TEST_F(Config, HostKeywordsForHostsTheKitDoesNotKnow)
+{
+    parse("TelnetSocket\ntimeinseconds\nRealNames\nSocketHandle 4294967305\n");
+    const wk_control_t &c = wk_control;
+    EXPECT_EQ(c.line_telnet, 1);
+    EXPECT_EQ(c.line_seconds, 1);
+    EXPECT_EQ(c.line_real_names, 1);
+    EXPECT_EQ(c.line_handle, INT32_MAX) << "too large for a descriptor, never wrapped into one";
+}
+
 TEST_F(Config, APathTooLongForItsFieldIsNotCutShort)
 {
     parse("LogFileName " + std::string(100, 'x') + "\nBBSDir " + std::string(90, 'y') + "\n");

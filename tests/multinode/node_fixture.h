@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "core/kit_state.h"
 #include "multinode/node_message.h"
 #include "platform/seqpacket.h"
 #include "support/kit_test.h"
@@ -21,9 +22,14 @@ namespace nodetest {
 constexpr int OWN_NODE = 1;
 constexpr int MAX_NODES = 4;
 
+// Where the session's group of nodes keeps its pipes: inside this test
+// process's private directory.
 inline std::string pipe_path(int node)
 {
-    return kittest::node_socket_dir() + "/MSGPIPE." + std::to_string(node);
+    kittest::node_socket_dir();
+    std::string dir;
+    wk::node_sockets_dir(&dir);
+    return dir + "/MSGPIPE." + std::to_string(node);
 }
 
 // Sends raw bytes to a node's pipe as one record.
