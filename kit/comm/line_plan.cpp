@@ -73,8 +73,8 @@ bool door32_promises_standard_io()
 std::string refusal(long handle)
 {
     return "The line handle " + std::to_string(handle) +
-           " cannot be the caller's line (not an open descriptor, or the door's own"
-           " standard input, output or error).";
+           " cannot be the caller's line (no descriptor has that number, or it is the"
+           " door's own standard input, output or error).";
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ HandOver session_hand_over()
 
 bool usable_line_handle(long handle)
 {
-    if (handle < 0 || handle > INT_MAX || !plat::descriptor_is_open(static_cast<int>(handle)))
+    if (handle < 0 || handle > INT_MAX)
         return false;
     return handle > 2 || plat::descriptor_is_socket(static_cast<int>(handle));
 }

@@ -71,9 +71,10 @@ const HostRow *host_rows(size_t *count);
 // The first row that matches.
 const HostRow &host_row_for(const HandOver &given);
 
-// A handle that can be the caller's line: a descriptor number that is
-// open, and, for 0 to 2, a socket (as a terminal or /dev/null there is the
-// console's or nobody's).
+// A handle that can be the caller's line: a descriptor number, and for 0
+// to 2 a socket (a terminal or /dev/null there is the console's or
+// nobody's).  A descriptor that is not open fails when the line is
+// adopted, with the serial start-up's own message.
 bool usable_line_handle(long handle);
 
 }  // namespace wk

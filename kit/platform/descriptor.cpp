@@ -4,7 +4,6 @@
 #include "platform/descriptor.h"
 
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +13,6 @@ bool descriptor_is_socket(int fd)
 {
     struct stat status {};
     return fd >= 0 && fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-bool descriptor_is_open(int fd)
-{
-    return fd >= 0 && fcntl(fd, F_GETFD) != -1;
 }
 
 int terminal_rows(int fd)

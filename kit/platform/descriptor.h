@@ -9,8 +9,6 @@ namespace plat {
 
 // The descriptor is open and is a socket.
 bool descriptor_is_socket(int fd);
-// The descriptor is open in this process.
-bool descriptor_is_open(int fd);
 // The rows of the terminal on the descriptor; 0 when it is no terminal or
 // does not know its size.
 int terminal_rows(int fd);

@@ -250,10 +250,7 @@ TEST_F(Door32Line, EachHostsSocketSpeaksWhatTheHostSpeaks)
 
 TEST_F(Door32Line, AHandleThatCannotBeTheCallersLineIsRefused)
 {
-    const int closed = dup(sockets_[0]);
-    close(closed);
-    const std::string closed_fd = std::to_string(closed);
-    for (const std::string handle : {"4294967305", "1", "2", closed_fd.c_str()}) {
+    for (const std::string handle : {"4294967305", "1", "2"}) {
         const wk::LinePlan plan = plan_for("2", handle);
         EXPECT_EQ(plan.kind, wk::CallerLine::local) << handle;
         EXPECT_NE(plan.refused.find("handle " + handle), std::string::npos) << plan.refused;
