@@ -3,9 +3,9 @@
  * shutdown of messaging, and the hand-over of received records to the
  * program.
  *
- * The pipe thread accepts one sender at a time, reads one record, checks
- * it, keeps the node table up to date and queues the record; the program's
- * thread takes records from the queue only while wk_get_key waits, and
+ * The pipe thread serves its senders side by side, each with a short limit
+ * for its one record; it checks every record, keeps the node table up to
+ * date and queues the record.  The program's thread takes records from the queue only while wk_get_key waits, and
  * passes each to show_message_function.  A record that fails its checks is
  * dropped with a note on the sysop's console: another node, or any process
  * of the same user, can write to the pipe, and nothing it sends may end
@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/runtime_dir.h"
 #include "platform/seqpacket.h"
+#include "platform/seqpacket_server.h"
 #include "platform/thread.h"
 
 namespace wk {
@@ -38,8 +39,9 @@ namespace {
 constexpr char PRIVATE_PIPE_PREFIX[] = "\\PIPE\\";
 constexpr int BUSY_WAIT_MS = 2500;
 constexpr int BUSY_WAITS = 5;
-// A sender gets this long to send its record once connected.
-constexpr int RECORD_WAIT_MS = 1000;
+// A connected sender gets this long to send its record; senders are
+// served side by side, so a silent one delays nobody else.
+constexpr int RECORD_WAIT_MS = 250;
 // The pipe thread looks at the shutdown event at least this often, also
 // when the own pipe's wake-up message never arrives.
 constexpr int ACCEPT_RECHECK_MS = 5000;
@@ -105,45 +107,27 @@ void thread_failure(uint32_t pause_ms)
     post_exit_request(thread_failure_level(), EXIT_REASON_NONE);
 }
 
-// Reads, checks and files the record of one connected sender.
-void take_record(int connection)
-{
-    uint8_t buffer[NODE_MESSAGE_BYTES + 1];
-    size_t length = 0;
-    const int rc = plat::seqpacket_receive(connection, buffer, sizeof buffer, RECORD_WAIT_MS,
-                                           &length);
-    if (events().shutdown.posted())
-        return;
-    if (rc == ETIMEDOUT)
-        note_dropped("nothing was sent within a second");
-    else if (rc != 0)
-        note_dropped(std::string("receive error ") + strerror(rc));
-    else
-        file_received_record(buffer, length);
-}
-
 void pipe_thread_body()
 {
     KitEvents &e = events();
-    for (;;) {
-        if (e.shutdown.posted()) {
-            console_message("\nMessage thread terminating...");
-            break;
-        }
-        int connection = -1;
-        const int rc = plat::seqpacket_accept(hMsg, ACCEPT_RECHECK_MS, &connection);
-        if (rc == ETIMEDOUT || rc == EINTR)
-            continue;
-        if (rc != 0) {
-            if (e.shutdown.posted())
-                break;
-            console_printf("\n\aError %d:  can't prepare pipe to read!", rc);
-            console_printf("\nCurrent value of hMsg is %lu.", static_cast<unsigned long>(hMsg));
-            thread_failure(THREAD_FAILURE_PAUSE_MS);
-            break;
-        }
-        take_record(connection);
-        plat::seqpacket_close(connection);
+    plat::SeqpacketServeRules rules;
+    rules.record_limit_ms = RECORD_WAIT_MS;
+    rules.recheck_ms = ACCEPT_RECHECK_MS;
+    rules.record_size = NODE_MESSAGE_BYTES + 1;
+    plat::SeqpacketServeHooks hooks;
+    hooks.should_stop = [&e] { return e.shutdown.posted(); };
+    hooks.record = [&e](const uint8_t *bytes, size_t length) {
+        if (!e.shutdown.posted())
+            file_received_record(bytes, length);
+    };
+    hooks.dropped = [](const std::string &why) { note_dropped(why); };
+    const int rc = plat::seqpacket_serve(hMsg, rules, hooks);
+    if (rc != 0) {
+        console_printf("\n\aError %d:  can't prepare pipe to read!", rc);
+        console_printf("\nCurrent value of hMsg is %lu.", static_cast<unsigned long>(hMsg));
+        thread_failure(THREAD_FAILURE_PAUSE_MS);
+    } else {
+        console_message("\nMessage thread terminating...");
     }
     e.pipe_ended.post();
     console_message("\nMessage pipe thread terminating...");
