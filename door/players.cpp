@@ -210,7 +210,7 @@ void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record
 {
     record.in_use = bytes[player_field::in_use];
     record.slot = get_i16le(bytes + player_field::slot);
-    get_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
+    get_plain_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
     record.daily_count = get_i16le(bytes + player_field::daily_count);
     record.last_on = get_i32le(bytes + player_field::last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)

@@ -69,8 +69,8 @@ void pack_story(const StoryRecord &record, uint8_t *bytes)
 void unpack_story(const uint8_t *bytes, StoryRecord &record)
 {
     record.in_use = bytes[story_field::in_use];
-    get_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
-    get_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
+    get_plain_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
+    get_plain_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
     get_text(record.password, bytes + story_field::password, STORY_PASSWORD_SIZE);
     record.lines = get_i16le(bytes + story_field::lines);
     record.last_entry = get_i32le(bytes + story_field::last_entry);

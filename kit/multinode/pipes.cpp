@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "core/kit_state.h"
+#include "core/plain_text.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"
 #include "jambkit/messaging.h"
@@ -246,6 +247,10 @@ bool file_received_record(const uint8_t *bytes, size_t length)
         note_dropped(why);
         return false;
     }
+    // Any process of the user may write here: its name and text must not
+    // carry terminal escapes to the caller's screen.
+    strip_control_bytes(message.sender_name);
+    strip_control_bytes(message.text);
     if (message.type == MSG_ANNOUNCE)
         send_message(message.sender_node, WK_CONTROL.user_name, MSG_ANSWER, 0, "");
     node_table_apply(message);
