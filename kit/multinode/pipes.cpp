@@ -23,6 +23,7 @@
 #include "core/kit_state.h"
 #include "core/plain_text.h"
 #include "core/subsystems.h"
+#include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/messaging.h"
 #include "jambkit/session.h"
@@ -154,18 +155,32 @@ bool make_node_table()
     return false;
 }
 
-bool create_own_pipe()
+// False when the node's own pipe cannot be made; *why says so for the log.
+bool create_own_pipe(std::string *why)
 {
-    own_pipe_path = node_pipe_path(WK_CONTROL.node);
+    own_pipe_path = node_pipe_path(WK_CONTROL.node, why);
     const int rc = own_pipe_path.empty() ? ENOENT : plat::seqpacket_listen(own_pipe_path, &hMsg);
     if (rc == 0)
         return true;
     char name[128];
     snprintf(name, sizeof name, "%s.%d", WK_CONTROL.pipe_name, WK_CONTROL.node);
     console_printf("\nError %d creating pipe (%s)!", rc, name);
-    console_message("\nCritical Error:  Can't create message queue!");
+    if (!own_pipe_path.empty())
+        *why = own_pipe_path + ": " + strerror(rc);
     own_pipe_path.clear();
     return false;
+}
+
+// The session goes on as a single node's: max_nodes 0, as wk_init makes it
+// for single_node, so nothing is sent or received, the node screens' hot
+// keys are ordinary keys and the program sees that messaging is off.
+void play_without_messages(const std::string &why)
+{
+    WK_CONTROL.max_nodes = 0;
+    const std::string note = "Node messages are off for this session: " + why;
+    console_printf("\n%s", note.c_str());
+    log_note(note);
+    events().pipe_ended.post();
 }
 
 bool start_pipe_thread()
@@ -262,7 +277,7 @@ bool messaging_on()
     return WK_CONTROL.max_nodes >= 2 && !WK_CONTROL.single_node;
 }
 
-std::string node_pipe_path(int node)
+std::string node_pipe_path(int node, std::string *why_not)
 {
     const char *base = WK_CONTROL.pipe_name ? WK_CONTROL.pipe_name : "";
     char name[256];
@@ -274,6 +289,8 @@ std::string node_pipe_path(int node)
     std::string why;
     if (!plat::runtime_dir(&dir, &why)) {
         console_printf("\nNo private directory for the message pipes: %s", why.c_str());
+        if (why_not)
+            *why_not = "no private directory for the node sockets (" + why + ")";
         return "";
     }
     return dir + "/" + private_file_name(name);
@@ -334,10 +351,18 @@ int send_message(int target, const char *name, int type, char personal, const ch
 
 int startMessaging()
 {
-    const bool started = check_node_number() && make_node_table() && create_own_pipe();
-    if (!started || !start_pipe_thread()) {
-        if (started)
-            close_own_pipe();
+    if (!check_node_number() || !make_node_table()) {
+        plat::sleep_ms(FAILURE_PAUSE_MS);
+        events().pipe_ended.post();
+        return SEND_FAILED;
+    }
+    std::string why;
+    if (!create_own_pipe(&why)) {
+        play_without_messages(why);
+        return 0;
+    }
+    if (!start_pipe_thread()) {
+        close_own_pipe();
         plat::sleep_ms(FAILURE_PAUSE_MS);
         events().pipe_ended.post();
         return SEND_FAILED;
