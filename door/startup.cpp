@@ -18,6 +18,7 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
+#include "drafts.h"
 #include "help.h"
 #include "platform/clock.h"
 #include "hooks.h"
@@ -419,6 +420,7 @@ long days_since(time_t last_on, time_t now)
 
 void door_before_exit()
 {
+    keep_draft_at_exit();
     wk_control.user_ansi = saved_ansi;
     wk_control.user_avatar = saved_avatar;
     wk_control.user_rip = saved_rip;

@@ -229,6 +229,13 @@ void repair_stories(int held_story)
 
 }  // namespace
 
+bool replace_game_file(const char *name, const std::string &bytes)
+{
+    const std::string target = game_path(name);
+    return replace_file(target, target + ".NEW", reinterpret_cast<const uint8_t *>(bytes.data()),
+                        bytes.size()) == Replace::done;
+}
+
 StoryRecord &story_record(int n)
 {
     return story_index.stories[n - 1];

@@ -71,6 +71,10 @@ struct StoryIndex {
 
 // The door's copy of the index, as last loaded.
 extern StoryIndex story_index;
+// Replaces the game directory's file `name` by bytes in one step, flushed
+// to disk: a reader or a crash finds the old file or the new one whole.
+bool replace_game_file(const char *name, const std::string &bytes);
+
 // Record of story n (1 .. 255) in the copy.
 StoryRecord &story_record(int n);
 
