@@ -166,16 +166,17 @@ void drafting_stops()
     door_ui::wk_fsedit_start_text(nullptr);
 }
 
-void drafting_ends(const char *kept_text)
+bool drafting_ends(const char *kept_text)
 {
     if (drafting_story < 0)
-        return;
+        return false;
     const int story = drafting_story;
     drafting_story = -1;
     door_ui::wk_fsedit_start_text(nullptr);
     if (kept_text && has_words(kept_text) && keep_draft(story, drafting_title, kept_text))
-        return;
+        return true;
     forget_draft(story);
+    return false;
 }
 
 void keep_draft_at_exit()

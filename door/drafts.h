@@ -54,8 +54,8 @@ void offer_draft(int story);
 void drafting_begins(int story, const char *title);
 // The editor closed: its text was saved or given up by the caller, so the
 // story's draft is gone.  kept_text non-null: the save could not be
-// written, and that text becomes the draft instead.
-void drafting_ends(const char *kept_text);
+// written, and that text becomes the draft instead: true when it was kept.
+bool drafting_ends(const char *kept_text);
 // The editor did not run (it failed to start): any draft stays as it was.
 void drafting_stops();
 // Called as the session ends: keeps the open editor's text as a draft.

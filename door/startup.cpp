@@ -260,11 +260,11 @@ void welcome(PlayerRecord &record)
             record.daily_count = 0;
     }
     record.last_on = static_cast<int32_t>(now);
-    if (!write_player(&record)) {
+    // A record that cannot be written (a full disk) costs only today's
+    // visit in it: the caller may still read, and what they save says
+    // itself whether it could be written.
+    if (!write_player(&record))
         wk_printf("\n\r\a\207flashing bright red\207Unable to write your player record!  Please notify sysop!\n\r");
-        press_a_key();
-        end_door(0);
-    }
     press_a_key();
 }
 

@@ -129,6 +129,10 @@ void start_story()
     char password[PASSWORD_LENGTH + 1] = "";
     open_index(NO_STORY);  // the index must be usable before anything is asked
     unlock_file("INDEX");
+    if (index_read_only()) {
+        status_message(NO_LOCK_FILES_MESSAGE);
+        return;
+    }
     char title[TITLE_LENGTH + 1];
     if (!ask_new_title(title))
         return;
@@ -197,7 +201,7 @@ void add_entry()
     int n;
     if (!choose_story(&n))
         return;
-    if (!claim_chosen_story(n))
+    if (!claim_chosen_story(n, false))
         return;
     if (!check_password(n)) {
         unlock_story(n);
@@ -275,8 +279,11 @@ void write_entry(int n, bool first_entry)
             return;
         }
         // Nothing of the entry is lost: it waits as a draft.
-        drafting_ends(buffer.get());
+        const bool kept = drafting_ends(buffer.get());
         status_message("Can't write to the story file!  Please notify sysop!");
+        if (kept)
+            status_message("Your entry is kept: it is offered again when you come back here.");
+        status_hold();
     } else if (wk_control.error != 0) {
         drafting_stops();
         status_message("Editor routine failed.  Please notify sysop!");

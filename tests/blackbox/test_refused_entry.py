@@ -1,0 +1,88 @@
+"""An entry the door cannot write (its story is at the 32767-line limit)
+is refused with "Can't write to the story file!", and the message stays
+on screen until the caller has pressed a key: the reader window that is
+removed afterwards and the Main Menu drawn again do not wipe it unseen.
+The refused entry is kept as the caller's draft, the story unchanged."""
+import os
+import struct
+import time
+
+from harness import Checks, Door, arguments
+
+REFUSED = "Can't write to the story file!  Please notify sysop!"
+INDEX_LINES = 2 + 77  # story 1's line count in STYINDEX.DAT
+
+
+def to_main_menu(door, checks):
+    checks.see(door, "Your name? ")
+    door.send("Ann Writer\r")
+    answers = [("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
+               ("join in on the fun", "y"), ("Welcome,", " "),
+               ("Multinode messaging is", " "), ("Important Warning!", "Q")]
+    give_up = time.monotonic() + 20
+    while time.monotonic() < give_up and "Main Menu" not in door.screen_text():
+        for text, key in answers:
+            if text in door.screen_text():
+                answers.remove((text, key))
+                door.send(key)
+                break
+        else:
+            door.settle(0.05)
+    return checks.see(door, "Main Menu", timeout=1)
+
+
+def write(door, checks, line):
+    if checks.see(door, "Make This Entry Anonymously?", timeout=3):
+        door.send("N")
+    checks.see(door, "Enter Up to 50 Lines")
+    door.send(line + "\r")
+    door.send("\x1b")
+    checks.see(door, "(C)ontinue, (A)bort, (S)ave, (R)edraw", timeout=2)
+    door.send("S")
+
+
+binary, source = arguments()
+checks = Checks("refused entry")
+door = Door(binary, source)
+try:
+    door.start(["-local"])
+    to_main_menu(door, checks)
+    door.send("N")
+    checks.see(door, "Enter Story Name Now")
+    door.send("The Long Tale\r")
+    checks.see(door, "Password-protect this story?")
+    door.send("N")
+    write(door, checks, "Once upon a time.")
+    checks.see(door, "Main Menu")
+    door.send("Q")
+    door.exit_status(5)
+    with open(door.path("STYINDEX.DAT"), "r+b") as f:
+        f.seek(INDEX_LINES)
+        f.write(struct.pack("<h", 32767))
+    with open(door.path("STY1.DAT"), "rb") as f:
+        story = f.read()
+
+    door.start(["-local"])
+    to_main_menu(door, checks)
+    door.send("A")
+    checks.see(door, "Choose Story", timeout=3)
+    door.send("A")
+    checks.see(door, "Once upon a time.", timeout=3)
+    door.send("Q")
+    write(door, checks, "One line too many.")
+    checks.see(door, REFUSED, timeout=3, what="the entry is refused")
+    door.settle(1.0)
+    checks.check(REFUSED in door.screen_text(), "the refusal is still on screen a second later")
+    checks.see(door, "Press a key to go on.", timeout=1, what="the door waits for the caller")
+    checks.check("kept" in door.screen_text(), "the caller is told the entry is kept")
+    door.send(" ")
+    checks.see(door, "Main Menu", timeout=3, what="a key goes back to the Main Menu")
+    door.send("Q")
+    checks.check(door.exit_status(5) == 10, "the caller quits")
+    with open(door.path("STY1.DAT"), "rb") as f:
+        checks.check(f.read() == story, "the story file is unchanged")
+    checks.check([n for n in os.listdir(door.dir) if n.startswith("DRAFT")],
+                 "the refused entry waits as a draft")
+finally:
+    door.close()
+checks.finish()
