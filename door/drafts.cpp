@@ -36,9 +36,11 @@ constexpr size_t text = length + 2;
 static_assert(draft_field::text == DRAFT_HEADER_SIZE, "a draft's header is 83 bytes");
 static_assert(sizeof MAGIC - 1 == MAGIC_SIZE, "the magic fills its field");
 
-// The story the open editor writes for, and its title; -1 when none.
+// The story the open editor writes for, its title and the caller's buffer
+// (which holds the text once the caller chose Save); story -1 when none.
 int drafting_story = -1;
 char drafting_title[STORY_NAME_SIZE] = "";
+const char *drafting_buffer = nullptr;
 
 std::string draft_name(int story)
 {
@@ -154,9 +156,10 @@ void offer_draft(int story)
     }
 }
 
-void drafting_begins(int story, const char *title)
+void drafting_begins(int story, const char *title, const char *buffer)
 {
     drafting_story = story;
+    drafting_buffer = buffer;
     copy_text(drafting_title, sizeof drafting_title, title ? title : "");
 }
 
@@ -184,14 +187,13 @@ void keep_draft_at_exit()
     if (drafting_story < 0)
         return;
     static char text[DRAFT_TEXT_LIMIT + 1];
+    // The editor closing after Save has its text in the buffer already.
     if (!door_ui::wk_fsedit_text(text, sizeof text))
-        return;  // the editor is not open yet or any more: nothing new to keep
+        copy_text(text, sizeof text, drafting_buffer ? drafting_buffer : "");
     const int story = drafting_story;
     drafting_story = -1;
-    if (has_words(text)) {
-        if (!keep_draft(story, drafting_title, text))
-            log_line("Could not keep %s's unfinished entry", wk_control.user_name);
-    } else {
-        forget_draft(story);
-    }
+    // An empty page leaves an earlier draft alone: the editor may not have
+    // loaded it yet.
+    if (has_words(text) && !keep_draft(story, drafting_title, text))
+        log_line("Could not keep %s's unfinished entry", wk_control.user_name);
 }

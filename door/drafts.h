@@ -49,9 +49,9 @@ bool unpack_draft(const std::string &bytes, Draft *draft);
 // before the editor opens: taken up, the editor starts with its text;
 // thrown away, it is gone.
 void offer_draft(int story);
-// The editor is open for story with this title: a session ending now
-// keeps its text (keep_draft_at_exit).
-void drafting_begins(int story, const char *title);
+// The editor opens for story with this title, writing into buffer: a
+// session ending from now on keeps its text (keep_draft_at_exit).
+void drafting_begins(int story, const char *title, const char *buffer);
 // The editor closed: its text was saved or given up by the caller, so the
 // story's draft is gone.  kept_text non-null: the save could not be
 // written, and that text becomes the draft instead: true when it was kept.

@@ -268,7 +268,7 @@ void write_entry(int n, bool first_entry)
     char saved;
     {
         HelpTopicScope topic(HELP_EDITOR);
-        drafting_begins(draft_story, story_record(n).name);
+        drafting_begins(draft_story, story_record(n).name, buffer.get());
         saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
                                    EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }

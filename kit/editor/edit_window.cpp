@@ -495,8 +495,11 @@ char wk_fsedit(char *text, const char *title, char row, char column, char width,
     // line ends; the text is never longer than that.
     const size_t bufferSize = static_cast<size_t>(EditWindow::LINE_COUNT) * (width + 2) + 1;
     const bool saved = window->run(text, bufferSize);
-    delete window;
+    // Closing the window draws, and drawing runs the kernel, which may end
+    // the session: by then the editor counts as closed (its text, when
+    // saved, is in the caller's buffer).
     open_window = nullptr;
+    delete window;
     return saved ? 1 : 0;
 }
 

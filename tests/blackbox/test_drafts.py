@@ -8,9 +8,8 @@ and thrown away.  Another player is never offered someone else's draft,
 and no draft is counted in a story."""
 import os
 import re
-import time
 
-from harness import Caller, Checks, Door, arguments
+from harness import Caller, Checks, Door, answer_until_main_menu, arguments
 
 EDITOR = "Enter Up to 50 Lines"
 OFFER = "You Have an Unfinished Entry"
@@ -30,18 +29,7 @@ def call(door, kind, name, checks):
     with open(door.path("DOOR.SYS"), "wb") as f:
         f.write(caller.drop_file(name=name))
     caller.start([door.dir + "/"])
-    answers = [("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-               ("join in on the fun", "y"), ("Welcome,", " "),
-               ("Multinode messaging is", " "), ("Important Warning!", "Q")]
-    give_up = time.monotonic() + 20
-    while time.monotonic() < give_up and "Main Menu" not in caller.screen_text():
-        for text, key in answers:
-            if text in caller.screen_text():
-                answers.remove((text, key))
-                caller.send(key)
-                break
-        else:
-            caller.settle(0.05)
+    answer_until_main_menu(caller)
     caller.see(checks, "Main Menu", timeout=1, what="%s reaches the Main Menu" % name)
     return caller
 

@@ -8,7 +8,7 @@ import os
 import socket
 import struct
 
-from harness import Caller, Checks, Door, arguments
+from harness import Caller, Checks, Door, answer_until_main_menu, arguments
 
 MESSAGE = struct.Struct("<hhhB36s256s")  # a node message: 299 bytes
 HOSTILE = "Eve\x1b]0;owned\x07\x1b[2J Hacker"
@@ -17,24 +17,16 @@ CTRL_O = "\x0f"
 
 
 def log_in(caller, checks):
-    for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-                      ("join in on the fun", "y"), ("Welcome,", " "),
-                      ("Multinode messaging is", " "), ("Important Warning!", "Q")):
-        if caller.wait_for(text, timeout=3):
-            caller.send(key)
-    return caller.see(checks, "Main Menu", timeout=5)
+    answer_until_main_menu(caller)
+    return caller.see(checks, "Main Menu", timeout=1)
 
 
 def local_to_main_menu(door, checks):
     door.start(["-local", "-N:1"])
     checks.see(door, "Your name? ")
     door.send("Ann Writer\r")
-    for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-                      ("join in on the fun", "y"), ("Welcome,", " "),
-                      ("Multinode messaging is", " "), ("Important Warning!", "Q")):
-        if door.wait_for(text, timeout=3):
-            door.send(key)
-    checks.see(door, "Main Menu", timeout=3, what="node 1 reaches the Main Menu")
+    answer_until_main_menu(door)
+    checks.see(door, "Main Menu", timeout=1, what="node 1 reaches the Main Menu")
 
 
 def read_bytes(path):

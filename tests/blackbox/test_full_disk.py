@@ -7,9 +7,8 @@ is as it was."""
 import os
 import resource
 import signal
-import time
 
-from harness import Checks, Door, arguments
+from harness import Checks, Door, answer_until_main_menu, arguments
 
 NO_WRITES = "No lock file can be written: nothing can be added now."
 
@@ -17,18 +16,7 @@ NO_WRITES = "No lock file can be written: nothing can be added now."
 def to_main_menu(door, checks, what):
     checks.see(door, "Your name? ", what="%s: the door starts" % what)
     door.send("Ann Writer\r")
-    answers = [("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-               ("join in on the fun", "y"), ("Welcome,", " "),
-               ("Multinode messaging is", " "), ("Important Warning!", "Q")]
-    give_up = time.monotonic() + 20
-    while time.monotonic() < give_up and "Main Menu" not in door.screen_text():
-        for text, key in answers:
-            if text in door.screen_text():
-                answers.remove((text, key))
-                door.send(key)
-                break
-        else:
-            door.settle(0.05)
+    answer_until_main_menu(door)
     return checks.see(door, "Main Menu", timeout=1, what="%s: the Main Menu" % what)
 
 

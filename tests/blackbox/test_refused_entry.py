@@ -5,9 +5,8 @@ removed afterwards and the Main Menu drawn again do not wipe it unseen.
 The refused entry is kept as the caller's draft, the story unchanged."""
 import os
 import struct
-import time
 
-from harness import Checks, Door, arguments
+from harness import Checks, Door, answer_until_main_menu, arguments
 
 REFUSED = "Can't write to the story file!  Please notify sysop!"
 INDEX_LINES = 2 + 77  # story 1's line count in STYINDEX.DAT
@@ -16,18 +15,7 @@ INDEX_LINES = 2 + 77  # story 1's line count in STYINDEX.DAT
 def to_main_menu(door, checks):
     checks.see(door, "Your name? ")
     door.send("Ann Writer\r")
-    answers = [("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-               ("join in on the fun", "y"), ("Welcome,", " "),
-               ("Multinode messaging is", " "), ("Important Warning!", "Q")]
-    give_up = time.monotonic() + 20
-    while time.monotonic() < give_up and "Main Menu" not in door.screen_text():
-        for text, key in answers:
-            if text in door.screen_text():
-                answers.remove((text, key))
-                door.send(key)
-                break
-        else:
-            door.settle(0.05)
+    answer_until_main_menu(door)
     return checks.see(door, "Main Menu", timeout=1)
 
 

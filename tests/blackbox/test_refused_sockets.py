@@ -7,7 +7,7 @@ were no messages."""
 import os
 import tempfile
 
-from harness import Checks, Door, arguments
+from harness import Checks, Door, answer_until_main_menu, arguments
 
 CTRL_O = "\x0f"
 
@@ -16,15 +16,9 @@ def play(door, checks, env, case):
     door.start(["-local", "-N:1"], env=env)
     checks.see(door, "Your name? ", what="%s: the door starts" % case)
     door.send("Ann Writer\r")
-    multinode = False
-    for text, key in (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
-                      ("join in on the fun", "y"), ("Welcome,", " "),
-                      ("Multinode messaging is", " "), ("Important Warning!", "Q")):
-        if door.wait_for(text, timeout=3):
-            multinode = multinode or text == "Multinode messaging is"
-            door.send(key)
-    checks.see(door, "Main Menu", timeout=3, what="%s: the caller reaches the Main Menu" % case)
-    checks.check(not multinode, "%s: no multinode notice" % case)
+    answered = answer_until_main_menu(door) or []
+    checks.see(door, "Main Menu", timeout=1, what="%s: the caller reaches the Main Menu" % case)
+    checks.check("Multinode messaging is" not in answered, "%s: no multinode notice" % case)
     door.send(CTRL_O)
     door.settle(0.5)
     checks.check("No one else is online!" not in door.screen_text(),
