@@ -3,9 +3,9 @@ that player and story, and offered again.  A remote caller starting a
 story sits until the inactivity limit ends the call; at the next start of
 a story the draft is offered and taken up, more is written and the caller
 hangs up; the third time the whole draft comes back, is saved and reads
-back.  An entry to an existing story cut off by a hang-up is offered again
-and thrown away.  Another player is never offered someone else's draft,
-and no draft is counted in a story."""
+back.  An entry to an existing story cut off by the sysop's Alt-H is
+offered again and thrown away.  Another player is never offered someone
+else's draft, and no draft is counted in a story."""
 import os
 import re
 
@@ -14,6 +14,7 @@ from harness import Caller, Checks, Door, answer_until_main_menu, arguments
 EDITOR = "Enter Up to 50 Lines"
 OFFER = "You Have an Unfinished Entry"
 EDITOR_MENU = "(C)ontinue, (A)bort, (S)ave, (R)edraw"
+ALT_H = "\x1bh"  # the sysop hangs up, at the door's own console
 
 
 def set_timeout(door, seconds):
@@ -129,13 +130,14 @@ try:
     caller.see(checks, "Main Menu")
     checks.check(drafts(door) == [], "a saved draft is gone (%r)" % drafts(door))
 
-    # 5. An entry to an existing story cut off, then thrown away.
+    # 5. An entry to an existing story cut off by the sysop's Alt-H, then
+    # thrown away.
     add_to_first_story(caller, checks)
     caller.see(checks, EDITOR)
     caller.send("Never to be told.\r")
     caller.see(checks, "Never to be told.")
-    caller.hang_up()
-    door.exit_status(5)
+    door.send(ALT_H)
+    checks.check(door.exit_status(5) == 2, "the sysop's Alt-H ends the call")
     caller.close()
     checks.check(len(drafts(door)) == 1, "the added entry is kept as a draft")
     texts = b"".join(story_file(door, n) for n in range(1, 5))
