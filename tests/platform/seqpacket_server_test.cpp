@@ -8,16 +8,18 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "multinode/node_fixture.h"
 #include "platform/seqpacket.h"
 #include "platform/seqpacket_server.h"
 
 namespace {
+
+using nodetest::within;
 
 class SeqpacketServer : public ::testing::Test {
 protected:
@@ -63,18 +65,6 @@ protected:
         plat::seqpacket_close(fd);
         return sent;
     }
-    template <typename Predicate>
-    static bool within(int ms, Predicate done)
-    {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > give_up)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-
     std::string dir_, path_;
     int listen_fd_ = -1;
     std::thread server_;
