@@ -2,7 +2,10 @@
 is refused with "Can't write to the story file!", and the message stays
 on screen until the caller has pressed a key: the reader window that is
 removed afterwards and the Main Menu drawn again do not wipe it unseen.
-The refused entry is kept as the caller's draft, the story unchanged."""
+The refused entry is kept as the caller's draft, the story unchanged.
+A new story whose index update fails (the index's replacement cannot be
+made) shows the index error until the caller presses a key, then says the
+index was not updated."""
 import os
 import struct
 
@@ -71,6 +74,27 @@ try:
         checks.check(f.read() == story, "the story file is unchanged")
     checks.check([n for n in os.listdir(door.dir) if n.startswith("DRAFT")],
                  "the refused entry waits as a draft")
+
+    # The index cannot be replaced: a directory stands where its new copy goes.
+    os.mkdir(door.path("STYINDEX.NEW"))
+    door.start(["-local"])
+    to_main_menu(door, checks)
+    door.send("N")
+    checks.see(door, "Enter Story Name Now")
+    door.send("Another Tale\r")
+    checks.see(door, "Password-protect this story?")
+    door.send("N")
+    checks.see(door, "Error opening index file!", timeout=3, what="the index error is shown")
+    door.settle(1.0)
+    checks.check("Error opening index file!" in door.screen_text() and
+                 "< Press a Key >" in door.screen_text(),
+                 "the index error stays until a key")
+    door.send(" ")
+    checks.see(door, "Failed updating index.", timeout=3,
+               what="then the caller is told the story was not made")
+    door.send("Q")
+    checks.check(door.exit_status(5) == 10, "the caller quits after the failed update")
+    os.rmdir(door.path("STYINDEX.NEW"))
 finally:
     door.close()
 checks.finish()
