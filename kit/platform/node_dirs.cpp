@@ -26,10 +26,10 @@ constexpr size_t GROUP_FILE_LIMIT = 4096;
 // FNV-1a: a short, stable name for a path.
 uint64_t path_hash(const std::string &text)
 {
-    uint64_t hash = 1469598103934665603ULL;
+    uint64_t hash = 0xcbf29ce484222325ULL;
     for (unsigned char ch : text) {
         hash ^= ch;
-        hash *= 1099511628211ULL;
+        hash *= 0x100000001b3ULL;
     }
     return hash;
 }

@@ -251,6 +251,15 @@ class Checks:
         sys.exit(1 if self.failures else 0)
 
 
+def socket_group_name(game_dir):
+    """The name of game_dir's socket directory: "nodes-" and the FNV-1a
+    hash of its real path, as the kit names it."""
+    value = 0xcbf29ce484222325
+    for byte in os.path.realpath(game_dir).encode():
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return "nodes-%016x" % value
+
+
 def socket_group(runtime, game_dir):
     """The directory of runtime that holds the node sockets of game_dir:
     the one whose file "directory" names it."""
@@ -417,3 +426,33 @@ class Caller:
         if self.door_end is not None:
             self.door_end.close()
             self.door_end = None
+
+
+# The screens between a session's start and its Main Menu, and the key
+# that leaves each; a session shows only some of them (a known player sees
+# no documentation, a single node no multinode notice).
+JOIN_ANSWERS = (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
+                ("join in on the fun", "y"), ("Welcome,", " "),
+                ("Multinode messaging is", " "), ("Important Warning!", "Q"))
+
+
+def answer_until_main_menu(side, timeout=20.0):
+    """Answers each join screen as it comes, on a Door or a Caller, until
+    the Main Menu shows; returns the texts of the screens answered, or None
+    when the Main Menu never came."""
+    answers = list(JOIN_ANSWERS)
+    answered = []
+    give_up = time.monotonic() + timeout
+    while time.monotonic() < give_up:
+        screen = side.screen_text()
+        if "Main Menu" in screen:
+            return answered
+        for text, key in answers:
+            if text in screen:
+                answers.remove((text, key))
+                answered.append(text)
+                side.send(key)
+                break
+        else:
+            side.settle(0.05)
+    return None
