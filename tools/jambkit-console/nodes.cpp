@@ -61,16 +61,6 @@ void watch_new_nodes(std::map<std::string, Connection> &watched, std::map<std::s
     }
 }
 
-// A session answers on the socket (a stale file refuses at once).
-bool answers(const std::string &socket)
-{
-    const int fd = plat::console_connect(socket);
-    if (fd < 0)
-        return false;
-    plat::console_close(fd);
-    return true;
-}
-
 bool same_directory(const std::string &a, const std::string &b)
 {
     return plat::node_group_path(a) == plat::node_group_path(b);
@@ -141,9 +131,30 @@ bool node_socket_path(unsigned node, const std::string &game_dir, std::string *p
 {
     std::vector<NodePlace> running;
     for (const NodePlace &place : find_nodes())
-        if (place.node == node && (game_dir.empty() || same_directory(place.game_dir, game_dir)) &&
-            answers(place.socket))
+        if (place.node == node && (game_dir.empty() || same_directory(place.game_dir, game_dir)))
             running.push_back(place);
+    if (running.size() > 1) {
+        // Of several socket files, those of sessions still running (asked
+        // as the node list asks, so no viewer is counted for it).
+        std::vector<NodePlace> answering;
+        wk::ConsoleInfo info;
+        for (const NodePlace &place : running)
+            if (ask_node(place.socket, &info))
+                answering.push_back(place);
+        running = answering;
+    }
+    if (running.size() > 1) {
+        // The one in the runtime directory this shell names wins over
+        // those of sessions started with another.
+        const std::vector<std::string> places = plat::runtime_dir_candidates();
+        const std::string own = places.empty() ? std::string() : places[0] + "/";
+        std::vector<NodePlace> here;
+        for (const NodePlace &place : running)
+            if (!own.empty() && place.socket.compare(0, own.size(), own) == 0)
+                here.push_back(place);
+        if (here.size() == 1)
+            running = here;
+    }
     if (running.size() == 1) {
         *path = running[0].socket;
         return true;

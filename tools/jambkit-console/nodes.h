@@ -30,8 +30,9 @@ struct NodePlace {
 // sockets of sessions that are gone are among them.
 std::vector<NodePlace> find_nodes();
 // The console socket of a running session on `node`, of the game
-// directory `game_dir` when that is not ""; false (with why) when none or
-// more than one answers.
+// directory `game_dir` when that is not ""; of several, the only one in
+// the runtime directory the environment names.  False (with why) when
+// none answers, or more than one and none is that one.
 bool node_socket_path(unsigned node, const std::string &game_dir, std::string *path,
                       std::string *why);
 
