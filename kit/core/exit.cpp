@@ -6,6 +6,7 @@
  * and ends the process.  It does its work once per process; nothing in it
  * stops the remaining steps from running.
  */
+#include <cstdlib>
 #include <cstring>
 
 #include "core/kernel.h"
@@ -23,6 +24,7 @@ constexpr uint32_t HANGUP_WAIT_MS = 5000;
 constexpr unsigned char NOTICE_ATTRIBUTE = 0x19;
 
 bool exiting = false;
+bool session_running = false;  // wk_init has finished; wk_exit not yet called
 int level_of_last_exit = -1;
 
 // Time accounting, in the 16-bit arithmetic of the drop files.
@@ -65,7 +67,38 @@ void wait_for_threads()
         console_message("\nTimeout waiting for termination!");
 }
 
+// Runs while the process ends without wk_exit having been called.  After
+// wk_init the session ends as wk_exit ends it (the door's before_exit_hook,
+// the drop file written back, the console given back, the threads joined
+// before their objects go), and the process then ends with the status main
+// returned or exit was given.  A door that calls exit from a hook inside
+// wk_init (no_dropfile_hook, to show its usage) has only the keyboard
+// thread running yet: that one is stopped.
+void end_session_on_the_way_out()
+{
+    if (exiting || !initialised())
+        return;
+    if (session_running) {
+        WK_CONTROL.no_exit = 1;
+        wk_exit(0, 0);
+    } else {
+        keyboard_shutdown();
+    }
+}
+
 }  // namespace
+
+void end_session_at_process_exit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = std::atexit(end_session_on_the_way_out) == 0;
+}
+
+void mark_session_running()
+{
+    session_running = true;
+}
 
 int last_exit_level()
 {
@@ -82,6 +115,7 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
     if (exiting)
         return;
     exiting = true;
+    session_running = false;
     level_of_last_exit = error_level;
     init_if_needed();
     events().shutdown.post();

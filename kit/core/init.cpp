@@ -270,6 +270,7 @@ void finish()
         fatal("\n\aCritical error initializing kernel thread!", 0, startup_failure_level());
     }
     status_start();
+    mark_session_running();
     if (c.after_init_hook)
         c.after_init_hook();
     if (c.user_rip)
@@ -288,6 +289,7 @@ void first_call_steps()
     fill_colour_names();
     config_fill_keyword_tables();
     make_events();
+    end_session_at_process_exit();
     plat::signals_install(on_hangup_signal);
     if (c.before_init_hook)
         c.before_init_hook();

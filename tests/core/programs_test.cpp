@@ -54,6 +54,7 @@ TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
         {"", 0, true},
         {"level", 9, true},
         {"hook", 4, false},  // the hook made the session local
+        {"usage", 2, false}, // the hook ended the door itself
     };
     for (const Case &c : cases) {
         const kittest::RunResult r =
@@ -62,7 +63,9 @@ TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
         const bool said = r.output.find(
             "Critical Error [Wicket]: Unable to read door information (drop) file.\n") != std::string::npos;
         EXPECT_EQ(said, c.fatal) << c.args << ": " << r.output;
-        if (!c.fatal) {
+        const bool usage = std::string(c.args) == "usage";
+        EXPECT_EQ(r.output.find("usage: no_dropfile") != std::string::npos, usage) << r.output;
+        if (!c.fatal && !usage) {
             EXPECT_NE(r.output.find("session for Sysop"), std::string::npos) << r.output;
         }
     }
