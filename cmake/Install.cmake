@@ -65,8 +65,19 @@ install(FILES ${CMAKE_BINARY_DIR}/JambkitConfig.cmake ${CMAKE_BINARY_DIR}/Jambki
 
 # jambkit.pc names the prefix the files are installed under, which is known
 # only when installing (`cmake --install --prefix`, or a package's staging).
+# Outside the loader's own directories it also gives doors a run path to
+# the kit, so a door built with `pkg-config --libs jambkit` starts without
+# LD_LIBRARY_PATH (what find_package's imported target does for CMake).
+set(JAMBKIT_SYSTEM_LIBDIRS ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} /lib /usr/lib /lib64 /usr/lib64)
 install(CODE "
+  set(JAMBKIT_SYSTEM_LIBDIRS \"${JAMBKIT_SYSTEM_LIBDIRS}\")
   set(JAMBKIT_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(JAMBKIT_PC_RPATH \"\")
+  get_filename_component(pc_libdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\" ABSOLUTE)
+  list(FIND JAMBKIT_SYSTEM_LIBDIRS \"\${pc_libdir}\" pc_libdir_is_system)
+  if(pc_libdir_is_system EQUAL -1)
+    set(JAMBKIT_PC_RPATH \" -Wl,-rpath,\\\${libdir}\")
+  endif()
   set(JAMBKIT_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
   set(JAMBKIT_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(JAMBKIT_PC_VERSION \"${PROJECT_VERSION}\")
@@ -91,6 +102,9 @@ set(JAMBKIT_INSTALLED_PROGRAMS quilmoot)
 if(TARGET jambkit-console)
   install(TARGETS jambkit-console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quilmoot)
   list(APPEND JAMBKIT_INSTALLED_PROGRAMS jambkit-console)
+  # The console is installed with the door, so a build of the door alone
+  # (the README's first command) leaves a tree that installs.
+  add_dependencies(quilmoot jambkit-console)
 endif()
 # Installed under /usr (as the Debian packages are), the kit lands in a
 # directory the loader searches anyway: a run path would only repeat it.
