@@ -89,6 +89,28 @@ install(CODE "
 
 install(FILES ${CMAKE_SOURCE_DIR}/man/jambkit.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
   COMPONENT libjambkit-dev)
+# One page per family of calls, and for every name on a page's NAME line a
+# page that sources it, so that `man 3 wk_printf` finds jambkit-output(3).
+file(GLOB JAMBKIT_FAMILY_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/jambkit-*.3)
+set(JAMBKIT_NAME_PAGES_DIR ${CMAKE_BINARY_DIR}/man3-names)
+file(REMOVE_RECURSE ${JAMBKIT_NAME_PAGES_DIR})
+foreach(page ${JAMBKIT_FAMILY_PAGES})
+  get_filename_component(page_name ${page} NAME)
+  file(STRINGS ${page} page_lines)
+  list(FIND page_lines ".SH NAME" name_heading)
+  math(EXPR name_line "${name_heading} + 1")
+  list(GET page_lines ${name_line} names)
+  string(REGEX REPLACE " \\\\-.*" "" names "${names}")
+  string(REPLACE "," ";" names "${names}")
+  foreach(name ${names})
+    string(STRIP "${name}" name)
+    file(WRITE ${JAMBKIT_NAME_PAGES_DIR}/${name}.3 ".so man3/${page_name}\n")
+  endforeach()
+endforeach()
+install(FILES ${JAMBKIT_FAMILY_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT libjambkit-dev)
+install(DIRECTORY ${JAMBKIT_NAME_PAGES_DIR}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT libjambkit-dev)
 # door.cfg(5) goes with the development files: a runtime package named after
 # its SONAME must not hold files that the next one would hold again.
 install(FILES ${CMAKE_SOURCE_DIR}/man/door.cfg.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5
@@ -118,6 +140,8 @@ install(CODE "
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilmoot/demo
   COMPONENT quilmoot)
 install(FILES ${CMAKE_SOURCE_DIR}/man/quilmoot.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+  COMPONENT quilmoot)
+install(FILES ${CMAKE_SOURCE_DIR}/man/jambkit-console.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT quilmoot)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilmoot COMPONENT quilmoot)

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Checks  # noqa: E402
 from door_authors import headless_session  # noqa: E402
 
-PAGES = ("quilmoot.6", "jambkit.3", "door.cfg.5")
+PAGES = ("quilmoot.6", "jambkit.3", "door.cfg.5", "jambkit-console.1")
 
 
 def section(source, title):
@@ -79,7 +79,8 @@ def main():
     build, source, cc = sys.argv[1:4]
     checks = Checks("man pages")
     man_dir = os.path.join(source, "man")
-    for name in PAGES:
+    family_pages = sorted(n for n in os.listdir(man_dir) if n.startswith("jambkit-") and n.endswith(".3"))
+    for name in PAGES + tuple(family_pages):
         result = render(os.path.join(man_dir, name))
         checks.check(result.returncode == 0 and "NAME" in result.stdout and not result.stderr,
                      "%s formats without warnings (%s)" % (name, result.stderr.strip()))
@@ -117,6 +118,28 @@ def main():
             status = headless_session(program, dict(os.environ))
             checks.check(status == 1, "and runs a headless session that SIGTERM ends with the "
                          "carrier-lost level 1 (got %r)" % (status,))
+        else:
+            print(built.stdout[-2000:])
+
+    # jambkit-session(3)'s example shows its usage when no drop file is found.
+    with open(os.path.join(man_dir, "jambkit-session.3")) as f:
+        code = example_door(f.read())
+    with tempfile.TemporaryDirectory(prefix="jambkit-test-usage-") as work:
+        with open(os.path.join(work, "usage.c"), "w") as f:
+            f.write(code)
+        program = os.path.join(work, "usage")
+        built = subprocess.run([cc, "-Wall", "-Werror", "usage.c", "-o", program,
+                                "-I", os.path.join(source, "kit", "include"), "-L", build,
+                                "-ljambkit", "-Wl,-rpath," + os.path.abspath(build)],
+                               cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if checks.check(built.returncode == 0, "jambkit-session(3)'s example compiles cleanly"):
+            env = {k: v for k, v in os.environ.items() if k not in ("TASK", "RA", "QUICK", "PCB", "BBS")}
+            ran = subprocess.run([program, work], cwd=work, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, env=env, timeout=20)
+            checks.check(ran.returncode == 2 and "usage: mydoor" in ran.stderr
+                         and "Critical Error" not in ran.stdout + ran.stderr,
+                         "without a drop file it shows its usage and ends with status 2 "
+                         "(got %d: %r)" % (ran.returncode, (ran.stdout + ran.stderr)[-300:]))
         else:
             print(built.stdout[-2000:])
     checks.finish()
