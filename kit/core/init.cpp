@@ -143,6 +143,10 @@ void session_defaults()
 
 bool forced_local_session = false;
 
+// The security of the sysop in a local session, when the door sets none
+// (the level the story door gives its own local sessions).
+constexpr uint16_t LOCAL_SYSOP_SECURITY = 1000;
+
 // The made-up session of a sysop at the console.
 void make_local_session()
 {
@@ -151,6 +155,10 @@ void make_local_session()
     c.baud = 0;
     c.user_ansi = 1;
     c.user_timelimit = 60;
+    // The caller is the sysop at the console: with the lowest level a door
+    // would hide its sysop's own functions from them.
+    if (c.user_security == 0)
+        c.user_security = LOCAL_SYSOP_SECURITY;
     const char *location = config_system_name();
     if (location == nullptr || *location == '\0')
         location = c.system_name[0] ? c.system_name : "Unknown Location";
