@@ -12,6 +12,7 @@ its failure is reported as PENDING, not as a failure, and every later check
 of the same run is reported as not reached (it depends on the same step).
 When a pending check passes, the run says so, so the mark can be removed.
 """
+import atexit
 import fcntl
 import os
 import pty
@@ -41,6 +42,10 @@ SANITIZER_SETTINGS = {name: value for name, value in os.environ.items()
 class Door:
     """One game directory and, at a time, one running door in it."""
 
+    # Every door made, closed when the script ends: its game directory and
+    # node sockets go even when a script ends without closing it.
+    made = []
+
     def __init__(self, binary, source_dir, program_name="quilmoot", node_of=None):
         """A door of its own game directory, or with node_of another node of
         that door's BBS: the same game directory and node sockets."""
@@ -60,6 +65,7 @@ class Door:
         self.pid = None
         self.fd = None
         self.status = None
+        Door.made.append(self)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -201,6 +207,14 @@ class Door:
         if self.owner:
             shutil.rmtree(self.dir, ignore_errors=True)
             shutil.rmtree(self.sockets, ignore_errors=True)
+
+
+def close_every_door():
+    for door in Door.made:
+        door.close()
+
+
+atexit.register(close_every_door)
 
 
 class Checks:

@@ -13,7 +13,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/kit_test.h"
 
@@ -24,12 +26,29 @@ std::string program(const char *name)
     return std::string(TEST_BINARY_DIR) + "/tests/c_" + name;
 }
 
+// The directories the tests made, removed with what the programs left in
+// them when the test program ends.
+struct ScratchDirectories {
+    std::vector<std::string> paths;
+    ~ScratchDirectories()
+    {
+        for (const std::string &path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+ScratchDirectories scratch_directories;
+
 // An empty directory to run in, so no drop file is in reach.
 std::string empty_directory()
 {
     char templ[] = "/tmp/jambkit-test-XXXXXX";
     const char *dir = mkdtemp(templ);
-    return dir ? dir : "/tmp";
+    if (dir == nullptr)
+        return "/tmp";
+    scratch_directories.paths.push_back(dir);
+    return dir;
 }
 
 std::string in_empty_dir(const std::string &path)
