@@ -20,6 +20,7 @@ import select
 import shutil
 import signal
 import socket
+import subprocess
 import struct
 import sys
 import tempfile
@@ -207,6 +208,26 @@ class Door:
         if self.owner:
             shutil.rmtree(self.dir, ignore_errors=True)
             shutil.rmtree(self.sockets, ignore_errors=True)
+
+
+def tmux_server(name):
+    """Runs tmux commands on a server of the test's own (tmux -L)."""
+    socket_name = "%s-%d" % (name, os.getpid())
+
+    def tmux(*args):
+        return subprocess.run(["tmux", "-L", socket_name] + list(args),
+                              capture_output=True, text=True, check=False)
+    return tmux
+
+
+def wait_until(predicate, seconds=5.0):
+    """True as soon as predicate() is, False when the time runs out."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
 
 
 def close_every_door():

@@ -7,26 +7,14 @@ test_return_from_main.py <quilmoot binary> <source dir>; the program is
 build/tests/c_return_from_main.  Skips (a note, exit 0) without tmux."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
+from harness import tmux_server, wait_until
+
 SKIP = 0
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", socket_name] + list(args),
-                          capture_output=True, text=True, check=False)
-
-
-def wait_for(predicate, seconds=10.0):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
+tmux = tmux_server("jambkit-return")
 
 
 def main():
@@ -51,12 +39,12 @@ def main():
         def screen():
             return tmux("capture-pane", "-t", "door", "-p").stdout
 
-        if not wait_for(lambda: "return from main" in screen()):
+        if not wait_until(lambda: "return from main" in screen(), 10):
             failures.append("the door's text never appeared:\n" + screen())
         else:
             tmux("send-keys", "-t", "door", "x")
             after = os.path.join(work, "stty-after.txt")
-            if not wait_for(lambda: os.path.exists(after) and os.path.getsize(after) > 0):
+            if not wait_until(lambda: os.path.exists(after) and os.path.getsize(after) > 0, 10):
                 failures.append("the door did not end:\n" + screen())
             else:
                 def read(name):
@@ -84,8 +72,6 @@ def main():
         print("FAIL:", f)
     return 1 if failures else 0
 
-
-socket_name = "jambkit-return-%d" % os.getpid()
 
 if __name__ == "__main__":
     sys.exit(main())
