@@ -166,14 +166,17 @@ class Node:
             screen = self.door.screen_text()
             status = status_lines(screen)
             latest = status[-1] if status else ""
-            fresh = status != before
-            if fresh and "Can't load that story!" in latest:
+            # The window keeps the messages of earlier actions; those that
+            # came since the choice follow them (or start a cleared window).
+            new = status[len(before):] if status[:len(before)] == before else status
+            if any("Can't load that story!" in line for line in new):
                 self.run.fault("node %d: %s could not be loaded" % (self.number, title),
                                self.door)
                 raise NodeDied()
-            if BUSY in latest and (fresh or (title not in screen and "Choose Story" not in screen)):
+            if any(BUSY in line for line in new) or (
+                    BUSY in latest and title not in screen and "Choose Story" not in screen):
                 return  # another node writes it now
-            if fresh and GONE in latest:
+            if any(GONE in line for line in new):
                 self.run.count_event("story listed while being started, gone when chosen")
                 return  # its first entry was never written: the door freed it
             if "Make This Entry Anonymously?" in screen:
