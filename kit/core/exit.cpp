@@ -6,7 +6,6 @@
  * and ends the process.  It does its work once per process; nothing in it
  * stops the remaining steps from running.
  */
-#include <cstdlib>
 #include <cstring>
 
 #include "core/kernel.h"
@@ -15,6 +14,7 @@
 #include "jambkit/control.h"
 #include "jambkit/session.h"
 #include "platform/clock.h"
+#include "platform/process_exit.h"
 
 namespace wk {
 namespace {
@@ -67,20 +67,22 @@ void wait_for_threads()
         console_message("\nTimeout waiting for termination!");
 }
 
-// Runs while the process ends without wk_exit having been called.  After
-// wk_init the session ends as wk_exit ends it (the door's before_exit_hook,
-// the drop file written back, the console given back, the threads joined
-// before their objects go), and the process then ends with the status main
-// returned or exit was given.  A door that calls exit from a hook inside
-// wk_init (no_dropfile_hook, to show its usage) has only the keyboard
-// thread running yet: that one is stopped.
-void end_session_on_the_way_out()
+// Runs while the process ends without wk_exit having been called (main
+// returned, or exit was called).  After wk_init the session ends as wk_exit
+// ends it, with the status the process was ending with: the door's
+// before_exit_hook, the drop file written back, the console given back, the
+// threads joined, and the process ended there, before static objects that
+// the kit's threads may still use are destroyed.  A door that calls exit
+// from a hook inside wk_init (no_dropfile_hook, to show its usage) has only
+// the keyboard thread running yet: that one is stopped, and the process
+// goes on ending.
+void end_session_on_the_way_out(int status)
 {
     if (exiting || !initialised())
         return;
     if (session_running) {
-        WK_CONTROL.no_exit = 1;
-        wk_exit(0, 0);
+        WK_CONTROL.no_exit = 0;
+        wk_exit(status, 0);
     } else {
         keyboard_shutdown();
     }
@@ -92,7 +94,7 @@ void end_session_at_process_exit()
 {
     static bool registered = false;
     if (!registered)
-        registered = std::atexit(end_session_on_the_way_out) == 0;
+        registered = plat::run_at_process_exit(end_session_on_the_way_out);
 }
 
 void mark_session_running()

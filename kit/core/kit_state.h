@@ -66,7 +66,8 @@ int exit_reason();
 void exit_request_values(int *level, int *reason);
 void set_exit_reason(int reason);
 // Makes a door that returns from main (or calls exit) without wk_exit end
-// its session on the way out; called by wk_init before any thread starts.
+// its session on the way out, with the status it was ending with; called by
+// wk_init before any thread starts.
 void end_session_at_process_exit();
 // wk_init has finished: from now on the way out runs wk_exit.
 void mark_session_running();
