@@ -9,69 +9,62 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
-from harness import tmux_server, wait_until
+from harness import Checks, tmux_server, wait_until
 
-SKIP = 0
 tmux = tmux_server("jambkit-return")
 
 
 def main():
+    checks = Checks("returning from main without wk_exit")
     if shutil.which("tmux") is None:
         print("SKIP: tmux is not installed")
-        return SKIP
+        return
     door = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "tests", "c_return_from_main")
-    if not os.path.exists(door):
-        print("FAIL: no", door)
-        return 1
     work = tempfile.mkdtemp(prefix="jambkit-test-return-")
-    failures = []
+    sockets = os.path.join(work, "sockets")  # node sockets of its own
+    os.mkdir(sockets, 0o700)
+
+    def read(name):
+        with open(os.path.join(work, name), "rb") as f:
+            return f.read()
+
+    def screen():
+        return tmux("capture-pane", "-t", "door", "-p").stdout
+
     try:
+        checks.check(os.path.exists(door), "the program is built: %s" % door)
         # The short DOOR.SYS of a local session (port 0, speed 0), 60 minutes.
         with open(os.path.join(work, "DOOR.SYS"), "wb") as f:
             f.write(b"ANN WRITER\r\n0\r\n0\r\n60\r\nG\r\n")
         tmux("new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
-             "cd %s && stty -a > stty-before.txt; LANG=C.UTF-8 LC_ALL= JAMBKIT_CONSOLE=off %s . "
-             "> /dev/tty 2> errors.txt; echo $? > status; stty -a > stty-after.txt; sleep 30"
-             % (work, door))
-
-        def screen():
-            return tmux("capture-pane", "-t", "door", "-p").stdout
-
-        if not wait_until(lambda: "return from main" in screen(), 10):
-            failures.append("the door's text never appeared:\n" + screen())
-        else:
-            tmux("send-keys", "-t", "door", "x")
-            after = os.path.join(work, "stty-after.txt")
-            if not wait_until(lambda: os.path.exists(after) and os.path.getsize(after) > 0, 10):
-                failures.append("the door did not end:\n" + screen())
-            else:
-                def read(name):
-                    with open(os.path.join(work, name), "rb") as f:
-                        return f.read()
-                status = read("status").strip()
-                if status != b"0":
-                    failures.append("the door ended with status %s: %r" % (status, read("errors.txt")))
-                if b"terminate called" in read("errors.txt"):
-                    failures.append("the door aborted: %r" % read("errors.txt"))
-                if not os.path.exists(os.path.join(work, "before_exit_hook.ran")):
-                    failures.append("before_exit_hook did not run")
-                lines = read("DOOR.SYS").split(b"\r\n")
-                if len(lines) < 4 or lines[3] != b"55":
-                    failures.append("DOOR.SYS not written back with 55 minutes: %r" % lines)
-                if read("stty-before.txt") != read("stty-after.txt"):
-                    failures.append("terminal modes changed:\n%s\n%s"
-                                    % (read("stty-before.txt"), read("stty-after.txt")))
-                if "ANN WRITER" in screen():
-                    failures.append("the status line is left on the screen:\n" + screen())
+             "cd %s && stty -a > stty-before.txt; LANG=C.UTF-8 LC_ALL= JAMBKIT_CONSOLE=off "
+             "XDG_RUNTIME_DIR=%s %s . > /dev/tty 2> errors.txt; echo $? > status; "
+             "stty -a > stty-after.txt; sleep 30" % (work, sockets, door))
+        if not checks.check(wait_until(lambda: "return from main" in screen(), 10),
+                            "the door starts:\n" + screen()):
+            return
+        tmux("send-keys", "-t", "door", "x")
+        after = os.path.join(work, "stty-after.txt")
+        if not checks.check(wait_until(lambda: os.path.exists(after) and os.path.getsize(after) > 0,
+                                       10), "a key ends it:\n" + screen()):
+            return
+        errors = read("errors.txt")
+        checks.check(read("status").strip() == b"0", "status 0 (%r, %r)" % (read("status"), errors))
+        checks.check(b"terminate called" not in errors, "no abort (%r)" % errors)
+        checks.check(os.path.exists(os.path.join(work, "before_exit_hook.ran")),
+                     "before_exit_hook ran")
+        lines = read("DOOR.SYS").split(b"\r\n")
+        checks.check(len(lines) > 3 and lines[3] == b"55",
+                     "DOOR.SYS written back with 55 minutes left (%r)" % lines)
+        checks.check(read("stty-before.txt") == read("stty-after.txt"),
+                     "the terminal's modes are as they were")
+        checks.check("ANN WRITER" not in screen(), "no status line left:\n" + screen())
     finally:
         tmux("kill-server")
         shutil.rmtree(work, ignore_errors=True)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+        checks.finish()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
