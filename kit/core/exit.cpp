@@ -74,20 +74,19 @@ void wait_for_threads()
 
 // Runs while the process ends without wk_exit having been called (main
 // returned, or exit was called).  After wk_init the session ends as wk_exit
-// ends it, with the status the process was ending with: the door's
-// before_exit_hook, the drop file written back, the console given back, the
-// threads joined, and the process ended there, before static objects that
-// the kit's threads may still use are destroyed.  A door that calls exit
-// from a hook inside wk_init (no_dropfile_hook, to show its usage) has only
-// the keyboard thread running yet: that one is stopped, and the process
-// goes on ending.
+// ends it, with the status the process was ending with as the level: the
+// door's before_exit_hook, the drop file written back, the console given
+// back, the threads joined, and the process ended there, before static
+// objects that the kit's threads may still use are destroyed.  With no_exit
+// set the process goes on ending, its threads already gone.  A door that
+// calls exit from a hook inside wk_init (no_dropfile_hook, to show its
+// usage) has only the keyboard thread running yet: that one is stopped.
 void end_session_on_the_way_out(int status)
 {
     if (exiting || !initialised())
         return;
     if (session_running) {
-        WK_CONTROL.no_exit = 0;
-        wk_exit(status, 0);
+        wk_exit(status, 0);  // with no_exit set it returns, and exit goes on
     } else {
         keyboard_shutdown();
     }
