@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Every name the kit exports has a man page entry.
+"""Every name the kit exports has a man page entry, in step with its header.
 
 The exported names are the library's defined dynamic symbols that the
 version script (kit/jambkit.map) makes global.  Each must be on the NAME
 line of a section 3 page in man/ (the install makes `man 3 <name>` find
-that page through it) and in that page's SYNOPSIS.  To show that the check
-catches a gap, it is run once more on a copy of the pages from which one
-name was taken out, and must then report exactly that name.
-Run as: man_exports.py <library> <version script> <man dir>"""
+that page through it) and in that page's SYNOPSIS, declared there as the
+public headers declare it (types, parameter names, spacing aside).  To show
+that the check catches a gap, it is run once more on a copy of the pages
+from which one name was taken out, and must then report exactly that name.
+Run as: man_exports.py <library> <version script> <man dir> <include dir>"""
 import fnmatch
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -39,6 +41,64 @@ def section(text, title):
     return match.group(1) if match else ""
 
 
+def normalised(declaration):
+    """A C declaration without the export marker, attributes and layout."""
+    text = re.sub(r"__attribute__\s*\(\((?:[^()]|\([^()]*\))*\)\)", "", declaration)
+    text = re.sub(r"\bWK_API\b", "", text)
+    text = re.sub(r"\s+", " ", text).strip()
+    return re.sub(r"\s*([(),*;\[\]])\s*", r"\1", text)
+
+
+def declared_name(declaration):
+    return re.search(r"([A-Za-z_]\w*)\s*[(\[;]", declaration).group(1)
+
+
+def header_declarations(include_dir):
+    """Name -> declaration, for every WK_API name of the public headers."""
+    found = {}
+    for top, _, files in os.walk(include_dir):
+        for name in files:
+            if name.endswith(".h"):
+                with open(os.path.join(top, name)) as f:
+                    code = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
+                for match in re.finditer(r"\bWK_API\b[^;{]*;", code):
+                    declaration = normalised(match.group(0))
+                    found[declared_name(declaration)] = declaration
+    return found
+
+
+def synopsis_declarations(text):
+    """Name -> declaration, for the C declarations of a page's SYNOPSIS."""
+    found, pending = {}, ""
+    for line in section(text, "SYNOPSIS").splitlines():
+        if line.startswith(".BI "):
+            piece = "".join(shlex.split(line[4:].replace("\\", "\\\\")))
+        elif line.startswith(".B "):
+            piece = line[3:]
+        else:
+            continue
+        piece = piece.replace("\\-", "-")
+        if piece.startswith("#"):
+            continue
+        pending += " " + piece
+        if pending.rstrip().endswith(";"):
+            declaration = normalised(pending)
+            found[declared_name(declaration)] = declaration
+            pending = ""
+    return found
+
+
+def out_of_step(headers, man_dir):
+    """The names whose SYNOPSIS declaration differs from the header's."""
+    pages = {}
+    for page in os.listdir(man_dir):
+        if page.endswith(".3"):
+            with open(os.path.join(man_dir, page)) as f:
+                pages.update(synopsis_declarations(f.read()))
+    return sorted("%s: header %r, page %r" % (n, d, pages.get(n))
+                  for n, d in headers.items() if pages.get(n) != d)
+
+
 def undocumented(names, man_dir):
     """The names with no page naming them on its NAME line and in its SYNOPSIS."""
     documented = set()
@@ -55,7 +115,7 @@ def undocumented(names, man_dir):
 
 
 def main():
-    library, version_script, man_dir = sys.argv[1:4]
+    library, version_script, man_dir, include_dir = sys.argv[1:5]
     checks = Checks("a man page entry for every export")
     patterns = global_patterns(version_script)
     names = exported_names(library, patterns)
@@ -65,6 +125,12 @@ def main():
     checks.check(len(names) > len(explicit), "the patterns match the kit's calls too")
     missing = undocumented(names, man_dir)
     checks.check(missing == [], "every exported name has a man page entry (none for: %r)" % missing)
+    headers = header_declarations(include_dir)
+    checks.check(names <= set(headers), "the public headers declare every export (not: %r)"
+                 % sorted(names - set(headers)))
+    differing = out_of_step(headers, man_dir)
+    checks.check(differing == [], "every SYNOPSIS declares its calls as the headers do%s"
+                 % "".join("\n  " + line for line in differing))
 
     # The same check on pages that lack one name must name it.
     with tempfile.TemporaryDirectory(prefix="jambkit-test-man-") as copy:
@@ -79,6 +145,11 @@ def main():
         caught = undocumented(names, copy)
         checks.check(caught == [taken], "pages without %s are caught (reported: %r)"
                      % (taken, caught))
+        # A parameter renamed in a header but not on its page.
+        changed = dict(headers, wk_sleep=headers["wk_sleep"].replace("seconds", "ticks"))
+        caught = [line.split(":")[0] for line in out_of_step(changed, man_dir)]
+        checks.check(caught == ["wk_sleep"],
+                     "a declaration that changed in a header is caught (reported: %r)" % caught)
     checks.finish()
 
 
