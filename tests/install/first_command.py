@@ -7,7 +7,8 @@ query for CMake's file API: its reply lists every target, what it depends
 on (so what building it builds too) and whether it is installed.  Every
 installed target must be built by the first command's targets; otherwise
 `cmake --install` fails on a file that was never built.  Then the suite's
-own tree installs into a scratch prefix and each installed program runs.
+own tree installs into a scratch prefix, each installed program runs, and
+`man` finds a family's page by the name of any of its calls.
 Run as: first_command.py <build dir> <source dir> <cmake>"""
 import json
 import os
@@ -99,6 +100,13 @@ def main():
                 if os.path.exists(path) else None
             checks.check(ran is not None and ran.returncode == 0,
                          "the installed %s %s runs" % (program, option))
+        # Installed pages: a call's name leads to its family's page.
+        for section, name, title in (("3", "wk_printf", "JAMBKIT-OUTPUT(3)"),
+                                     ("3", "_NODE_NUMBER", "JAMBKIT-CONTROL(3)"),
+                                     ("1", "jambkit-console", "JAMBKIT-CONSOLE(1)")):
+            shown = subprocess.run(["man", "-M", os.path.join(prefix, "share", "man"), section, name],
+                                   capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
+            checks.check(shown.stdout.startswith(title), "man %s %s shows %s" % (section, name, title))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     checks.finish()
