@@ -14,6 +14,9 @@ constexpr int STATUS_BORDER_ROW = 21;
 void draw_status_window();
 // Clears the message rows (draws the window when it is not drawn).
 void clear_status_window();
+// A refused entry's message stays until the caller has seen it: a key is
+// asked for before anything is drawn over the window.
+void status_hold();
 // Row of the next message; outside 16 .. 21 when the window is not drawn.
 int status_next_row();
 
