@@ -4,10 +4,11 @@
  *
  * A name or message is written to other callers' terminals as it stands,
  * so an escape sequence in it would act there: clear their screen, set
- * their window title, or ring their bell.  The door's own typed input is
- * kept to 32..127; these texts are held to the same rule for control
- * bytes: C0 (ESC and BEL among them), DEL and C1 (0x80-0x9F, which also
- * holds the door's colour delimiter and attribute prefix) are dropped.
+ * their window title, or ring their bell.  C0 bytes (ESC and BEL among
+ * them) and DEL are dropped.  Bytes from 0x80 up are code page 437
+ * letters (u-umlaut is 0x81, e-acute 0x82) in the names a BBS writes, so
+ * they stay: the kit sends code page 437 to every caller as characters
+ * (its own screens are full of them), never as controls.
  *
  * Header-only, so the door can use the same rule on its data files.
  */
@@ -18,7 +19,7 @@ namespace wk {
 
 inline bool is_control_byte(unsigned char c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || c == 0x7F;
 }
 
 // Removes every control byte from the NUL-terminated text, in place.

@@ -66,7 +66,7 @@ try:
     s.connect(os.path.join(node1.sockets, "MSGPIPE.1"))
     s.send(record)
     s.close()
-    checks.see(node1, "Look]0;pwned 2Jherered", timeout=3,
+    checks.see(node1, "Look]0;pwned \u00a22Jhere", timeout=3,
                what="a foreign record's text is shown without its control bytes")
     checks.check("Main Menu" in node1.screen_text(), "the foreign record cleared nothing")
     node1.send("\x1b")
