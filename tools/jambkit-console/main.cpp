@@ -5,12 +5,15 @@
  *   jambkit-console <node>     shows that node's local screen and types on
  *                              its local keyboard (Ctrl-] detaches)
  *   jambkit-console -w         prints each page from any node as it comes
+ *   jambkit-console --web [ADDRESS:]PORT [--token-file FILE]
+ *                              serves every node's console to a browser
  */
 #include <cstdio>
 #include <cstring>
 
 #include "nodes.h"
 #include "viewer.h"
+#include "web.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ void usage(FILE *to)
     fputs("Usage: jambkit-console            list the running nodes\n"
           "       jambkit-console <node>     watch a node and type as its sysop\n"
           "       jambkit-console -w         print every page as it happens\n"
+          "       jambkit-console --web [ADDRESS:]PORT [--token-file FILE]\n"
+          "                                  serve every node's console to a browser\n"
           "Attached: Ctrl-] detaches, F12 takes the keyboard, F11 gives it up.\n",
           to);
 }
@@ -35,6 +40,12 @@ int main(int argc, char **argv)
     if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
         usage(stdout);
         return 0;
+    }
+    if (argc >= 3 && strcmp(argv[1], "--web") == 0) {
+        if (argc == 3)
+            return console::serve_web(argv[2], "");
+        if (argc == 5 && strcmp(argv[3], "--token-file") == 0)
+            return console::serve_web(argv[2], argv[4]);
     }
     unsigned node;
     if (argc == 2 && console::parse_node(argv[1], &node))
