@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""jambkit-console --web in a real browser: a headless door on node 1, the
+web console beside it, and headless Chromium reading the pages.
+
+The node list at / names the node's caller; /node/1 shows the door's
+screen as text and follows it live; keys typed in the page (a character,
+F9, Alt-H) reach the door as the sysop's; a second page is told who holds
+the keyboard and takes it with F12; every request without the token, or
+with a wrong one, gets 403 and an empty body.
+Skipped (exit status 77) where no Chromium is installed.
+Run as: test_web_console.py <quilmoot binary> <source dir>."""
+import http.client
+import os
+import re
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "blackbox"))
+from harness import Checks, Door, arguments  # noqa: E402
+from devtools import Browser, find_chromium  # noqa: E402
+
+DORINFO = ("Test BBS\r\nSys\r\nOp\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nANN\r\nREADER\r\n"
+           "Springfield\r\n1\r\n100\r\n45\r\n")
+SCREEN = "document.getElementById('screen').innerText"
+KEYBOARD = "document.getElementById('keyboard').innerText"
+
+
+def start_web_console(program, env):
+    """The web console on a free port of 127.0.0.1: its process, base URL and token."""
+    proc = subprocess.Popen([program, "--web", "127.0.0.1:0"], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, text=True)
+    line = proc.stdout.readline()
+    found = re.search(r"(http://127\.0\.0\.1:\d+/)\?token=([0-9a-f]+)", line)
+    if not found:
+        proc.kill()
+        raise RuntimeError("the web console did not say where it listens: %r" % line)
+    return proc, found.group(1), found.group(2)
+
+
+def request(base, target, headers=None):
+    """One GET: status, content type and body."""
+    host = base.split("//")[1].rstrip("/")
+    connection = http.client.HTTPConnection(host, timeout=5)
+    connection.request("GET", target, headers=headers or {})
+    response = connection.getresponse()
+    body = response.read()
+    connection.close()
+    return response.status, response.getheader("Content-Type", ""), body
+
+
+def check_token(base, token, checks):
+    wrong = token[:-1] + ("0" if token[-1] != "0" else "1")
+    upgrade = {"Upgrade": "websocket", "Connection": "Upgrade", "Sec-WebSocket-Version": "13",
+               "Sec-WebSocket-Key": "dGhlIHNhbXBsZSBub25jZQ=="}
+    for target, headers, what in (
+            ("/", None, "the list without a token"),
+            ("/?token=" + wrong, None, "the list with a wrong token"),
+            ("/?token=" + token[:8], None, "the list with the token's start"),
+            ("/node/1", {"Cookie": "jk_token=" + wrong}, "a node with a wrong cookie"),
+            ("/console.js", None, "the page's script without a token"),
+            ("/live/node/1", upgrade, "a node's live socket without a token")):
+        status, _, body = request(base, target, headers)
+        checks.check(status == 403 and body == b"", "%s gets 403 and nothing else (got %d, %r)"
+                     % (what, status, body[:40]))
+    status, kind, body = request(base, "/?token=" + token)
+    checks.check(status == 200 and kind.startswith("text/html") and b"<html" in body,
+                 "with the token / is text/html (got %d, %r)" % (status, kind))
+
+
+def check_pages(browser, base, token, door, checks):
+    listing = browser.open_tab(base + "?token=" + token)
+    rows = listing.wait_for("document.querySelector('#nodes tbody').innerText.includes('Ann Reader')"
+                            " && document.querySelector('#nodes tbody').innerText", 8)
+    checks.check(rows and "Quilmoot" in rows and "45" in rows,
+                 "the node list shows node 1, its program, caller and time left: %r" % rows)
+
+    # The node's page by its link (the cookie set by the list carries the token).
+    listing.evaluate("document.querySelector('#nodes a').click()")
+    screen = listing
+    checks.check(screen.wait_for(SCREEN + ".includes('Press any key to continue')", 5),
+                 "the node's page shows the door's title screen as text")
+    checks.check(screen.wait_for(SCREEN + ".includes('[Node: 1]')", 2),
+                 "and its status line: %r" % (screen.evaluate(SCREEN) or "")[-170:])
+    screen.evaluate("document.getElementById('screen').focus()")
+    screen.key(" ")
+    checks.check(screen.wait_for(SCREEN + ".includes('QuilMoot Documentation')", 5),
+                 "a key typed in the page reaches the door, and its next screen shows")
+    screen.key("Q")
+    checks.check(screen.wait_for(SCREEN + ".includes('Would you like to join')", 5),
+                 "the page shows the door's join question")
+    checks.check("You hold the keyboard" in screen.text("#keyboard"),
+                 "the typing page holds the keyboard: %r" % screen.text("#keyboard"))
+
+    other = browser.open_tab(base + "node/1?token=" + token)
+    checks.check(other.wait_for(KEYBOARD + ".includes('types (F12 takes over)')", 5),
+                 "a second page is told another viewer types: %r" % other.text("#keyboard"))
+    checks.check(other.wait_for(SCREEN + ".includes('Would you like to join')", 3),
+                 "and shows the same screen")
+    other.evaluate("document.getElementById('screen').focus()")
+    other.key("F12")
+    checks.check(other.wait_for(KEYBOARD + ".includes('You hold the keyboard')", 3) and
+                 screen.wait_for(KEYBOARD + ".includes('types (F12 takes over)')", 3),
+                 "F12 in the second page takes the keyboard, and the first is told")
+    other.key("F9")
+    checks.check(screen.wait_for(SCREEN + ".includes('Alt: [C]hat [H]angup')", 5),
+                 "F9 typed in a page changes the door's status line, on every page")
+    other.key("h", alt=True)
+    status = None
+    try:
+        status = door.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+    checks.check(status == 2, "Alt-H typed in a page hangs up: the door ends with status 2 "
+                 "(got %r)" % status)
+    checks.check(screen.wait_for(KEYBOARD + ".includes('The session has ended')", 5),
+                 "the page says the session ended: %r" % screen.text("#keyboard"))
+    listing.navigate(base)
+    checks.check(listing.wait_for("!document.getElementById('none').hidden", 5),
+                 "the list no longer shows the node")
+
+
+def main():
+    binary, source = arguments()
+    checks = Checks("web console")
+    chromium = find_chromium()
+    if not chromium:
+        print("SKIPPED: no Chromium found (install Debian's chromium with scripts/setup.sh, "
+              "or name one in CHROMIUM)")
+        sys.exit(77)
+    door_dir = Door(binary, source)
+    node_dir = door_dir.path("node1")
+    os.mkdir(node_dir)
+    with open(os.path.join(node_dir, "DORINFO1.DEF"), "w", newline="") as f:
+        f.write(DORINFO)
+    env = dict(os.environ, XDG_RUNTIME_DIR=door_dir.sockets)
+    env.pop("JAMBKIT_CONSOLE", None)
+    program = os.path.join(os.path.dirname(os.path.abspath(binary)),
+                           "tools", "jambkit-console", "jambkit-console")
+    log = open(door_dir.path("door-output.txt"), "wb")
+    door = subprocess.Popen([door_dir.program, "-N:1", node_dir], cwd=door_dir.dir, env=env,
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    web = browser = None
+    try:
+        web, base, token = start_web_console(program, env)
+        check_token(base, token, checks)
+        browser = Browser(chromium)
+        check_pages(browser, base, token, door, checks)
+    finally:
+        if browser:
+            browser.close()
+        if web:
+            web.terminate()
+            web.wait(timeout=5)
+        if door.poll() is None:
+            door.kill()
+            door.wait()
+        log.close()
+        door_dir.close()
+    checks.finish()
+
+
+main()
