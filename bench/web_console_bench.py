@@ -6,7 +6,8 @@ screen shows in a browser.
 
 Starts --nodes headless doors (QuilMoot from a drop file, idle at its title
 screen) in one private runtime directory and sums the CPU of all their
-threads over --seconds: first with nothing attached, then with
+threads over --seconds: first twice with nothing attached (how much idle
+varies by itself), then with
 `jambkit-console --web` following every node for its list and --viewers
 headless Chromium pages showing nodes 1, 2, ... (goal: no measurable
 difference).  Then, in the first page, starts a chat with Alt-C and types
@@ -121,6 +122,7 @@ def main():
         try:
             time.sleep(2)
             alone = doors_cpu(procs, args.seconds)
+            alone_again = doors_cpu(procs, args.seconds)  # how much idle varies by itself
             web = subprocess.Popen([console, "--web", "127.0.0.1:0"], stdout=subprocess.PIPE,
                                    text=True, env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
             url, token = re.search(r"(http://\S+/)\?token=(\w+)", web.stdout.readline()).groups()
@@ -137,10 +139,10 @@ def main():
             web_cpu = (cpu_ns(web.pid) - web_before) / 1e9
             found = latencies(tabs[0], args.keys)
             core = 100.0 / args.seconds
-            print("%d idle doors, CPU of all their threads over %.0f s: %.4f %% of one core alone, "
-                  "%.4f %% with the web console and %d pages (%.5f %% per door more)" %
-                  (args.nodes, args.seconds, alone * core, watched * core, args.viewers,
-                   (watched - alone) * core / args.nodes))
+            print("%d idle doors, CPU of all their threads over %.0f s: %.4f %% and %.4f %% of one "
+                  "core alone, %.4f %% with the web console and %d pages" %
+                  (args.nodes, args.seconds, alone * core, alone_again * core, watched * core,
+                   args.viewers))
             print("the web console itself meanwhile: %.4f %% of one core" % (web_cpu * core))
             if found:
                 print("key to echo in the page: median %.1f ms, 90th %.1f ms, max %.1f ms (%d keys)"

@@ -233,13 +233,18 @@ public:
     ScreenSocket(tcp::socket socket, Server &server, std::string path)
         : BrowserSocket(std::move(socket)), server_(server), path_(std::move(path))
     {
+        // Other viewers are told who types: this browser, by its address.
+        beast::error_code error;
+        const tcp::endpoint peer = ws_.next_layer().socket().remote_endpoint(error);
+        name_ = "web page at " + (error ? std::string("?") : peer.address().to_string() + ":" +
+                                                              std::to_string(peer.port()));
     }
     std::string next_message() { return screen_.take_message(); }
 
     void opened() override
     {
         std::string why;
-        if (!door_.open(path_, wk::MODE_VIEW, &why)) {
+        if (!door_.open(path_, wk::MODE_VIEW, &why, name_)) {
             screen_.lost();
             return;
         }
@@ -301,6 +306,7 @@ public:
 private:
     Server &server_;
     std::string path_;
+    std::string name_;
     Connection door_;
     std::unique_ptr<DoorLink> link_;
     WebScreen screen_;
