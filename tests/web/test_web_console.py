@@ -6,14 +6,19 @@ The node list at / names the node's caller; /node/1 shows the door's
 screen as text and follows it live; keys typed in the page (a character,
 F9, Alt-H) reach the door as the sysop's; a second page is told who holds
 the keyboard and takes it with F12; every request without the token, or
-with a wrong one, gets 403 and an empty body.
+with a wrong one, gets 403 and an empty body.  A node played by the test
+pages the sysop (a banner on the list and on its page) and then sends bytes
+that are no console frames.
 Skipped (exit status 77) where no Chromium is installed.
 Run as: test_web_console.py <quilmoot binary> <source dir>."""
 import http.client
 import os
 import re
+import socket
+import struct
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,6 +30,94 @@ DORINFO = ("Test BBS\r\nSys\r\nOp\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nANN\r\nREADER\
            "Springfield\r\n1\r\n100\r\n45\r\n")
 SCREEN = "document.getElementById('screen').innerText"
 KEYBOARD = "document.getElementById('keyboard').innerText"
+
+
+def text(value):
+    data = value.encode()
+    return bytes([len(data)]) + data
+
+
+def frame(kind, payload=b""):
+    return kind + struct.pack("<H", len(payload)) + payload
+
+
+def cells(line, attribute=0x1E):
+    """A row of 80 cells: each character followed by its attribute."""
+    return bytes(byte for char in line.ljust(80).encode() for byte in (char, attribute))
+
+
+class FakeNode:
+    """A node's console socket served by the test: its details and screen,
+    then a page, then (to its viewers) bytes that are no console frames."""
+
+    def __init__(self, runtime, node):
+        self.node = node
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(os.path.join(runtime, "console.%d" % node))
+        self.server.listen(8)
+        self.watchers, self.viewers = [], []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        info = frame(b"I", struct.pack("<Hh", self.node, 30) + text("Fake Door") +
+                     text("Bea Fake") + text("Pretending"))
+        screen = b"".join(bytes([row]) + cells("fake row %d" % row) for row in range(25))
+        while True:
+            try:
+                connection, _ = self.server.accept()
+            except OSError:
+                return
+            hello = connection.recv(256)
+            mode = hello[3] if len(hello) > 3 else 0
+            connection.sendall(info)
+            with self.lock:
+                if mode == 1:
+                    connection.sendall(frame(b"R", screen) + frame(b"C", bytes([0, 0, 1])) +
+                                       frame(b"K", bytes([0]) + text("")))
+                    self.viewers.append(connection)
+                else:
+                    self.watchers.append(connection)
+
+    def page(self, caller, reason):
+        with self.lock:
+            for connection in self.watchers + self.viewers:
+                connection.sendall(frame(b"P", text(caller) + text(reason)))
+
+    def garble_viewers(self):
+        with self.lock:
+            for connection in self.viewers:
+                connection.sendall(b"not a console frame at all")
+
+    def close(self):
+        self.server.close()
+
+
+def check_fake_node(browser, base, token, fake, checks):
+    """Pages ring on the list and the node's page; a node that breaks the
+    protocol ends only its own page."""
+    listing = browser.open_tab(base + "?token=" + token)
+    checks.check(listing.wait_for("document.querySelector('#nodes tbody').innerText"
+                                  ".includes('Bea Fake')", 5),
+                 "the list shows the fake node's caller")
+    screen = browser.open_tab(base + "node/%d?token=%s" % (fake.node, token))
+    checks.check(screen.wait_for(SCREEN + ".includes('fake row 24')", 5),
+                 "the fake node's page shows its screen")
+    fake.page("Bea Fake", "a question")
+    banner = "document.getElementById('page-banner').hidden ? '' : " \
+             "document.getElementById('page-banner').innerText"
+    shown = listing.wait_for(banner, 5)
+    checks.check(shown == "Node %d: PAGE from Bea Fake: a question" % fake.node,
+                 "a page shows as a banner on the list: %r" % shown)
+    shown = screen.wait_for(banner, 5)
+    checks.check(shown == "PAGE from Bea Fake: a question",
+                 "and on the node's page: %r" % shown)
+    fake.garble_viewers()
+    checks.check(screen.wait_for(KEYBOARD + ".includes('sent something that is not its console')", 5),
+                 "a node that sends what is no console frame ends its page: %r"
+                 % screen.text("#keyboard"))
+    status, _, _ = request(base, "/?token=" + token)
+    checks.check(status == 200, "the web console serves on after it")
 
 
 def start_web_console(program, env):
@@ -117,8 +210,10 @@ def check_pages(browser, base, token, door, checks):
     checks.check(screen.wait_for(KEYBOARD + ".includes('The session has ended')", 5),
                  "the page says the session ended: %r" % screen.text("#keyboard"))
     listing.navigate(base)
-    checks.check(listing.wait_for("!document.getElementById('none').hidden", 5),
-                 "the list no longer shows the node")
+    checks.check(listing.wait_for("document.querySelector('#nodes tbody').innerText"
+                                  ".includes('Bea Fake') && !document.querySelector('#nodes tbody')"
+                                  ".innerText.includes('Ann Reader')", 5),
+                 "the list no longer shows the node that ended")
 
 
 def main():
@@ -142,12 +237,15 @@ def main():
     door = subprocess.Popen([door_dir.program, "-N:1", node_dir], cwd=door_dir.dir, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
     web = browser = None
+    fake = FakeNode(door_dir.sockets, 7)
     try:
         web, base, token = start_web_console(program, env)
         check_token(base, token, checks)
         browser = Browser(chromium)
+        check_fake_node(browser, base, token, fake, checks)
         check_pages(browser, base, token, door, checks)
     finally:
+        fake.close()
         if browser:
             browser.close()
         if web:

@@ -101,7 +101,7 @@ private:
             return;  // stopped
         const Connection::Result state = door_.receive();
         wk::ConsoleFrame frame;
-        Connection::Result got;
+        Connection::Result got = Connection::NONE;
         bool gone = state == Connection::CLOSED;
         while (!gone && (got = door_.next(&frame)) == Connection::FRAME) {
             wk::ConsoleInfo info;
@@ -265,11 +265,13 @@ public:
     {
         const Connection::Result state = door_.receive();
         wk::ConsoleFrame frame;
-        Connection::Result got;
+        Connection::Result got = Connection::NONE;
         bool fine = true;
         while (fine && (got = door_.next(&frame)) == Connection::FRAME)
             fine = screen_.apply(frame);
-        if (!fine || got == Connection::BAD || state == Connection::CLOSED || screen_.ended())
+        if (!fine || got == Connection::BAD)
+            screen_.lost(true);
+        else if (state == Connection::CLOSED || screen_.ended())
             screen_.lost();
         else
             wait_door();

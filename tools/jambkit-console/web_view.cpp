@@ -92,11 +92,12 @@ bool WebScreen::apply(const wk::ConsoleFrame &frame)
     }
 }
 
-void WebScreen::lost()
+void WebScreen::lost(bool broken)
 {
     if (!ended_) {
         ended_ = true;
-        gone_ = "The node closed the connection.";
+        gone_ = broken ? "The node sent something that is not its console."
+                       : "The node closed the connection.";
     }
 }
 

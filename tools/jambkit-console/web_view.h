@@ -29,8 +29,9 @@ public:
     WebScreen();
     // Takes in one frame from the door; false when it is malformed.
     bool apply(const wk::ConsoleFrame &frame);
-    // The door's connection is gone without an end frame.
-    void lost();
+    // The door's connection is gone without an end frame, or it sent
+    // something that is no console frame (broken).
+    void lost(bool broken = false);
     // A JSON message with everything that changed since the last one;
     // empty when nothing did.
     std::string take_message();
