@@ -17,9 +17,7 @@ page to the page's screen showing its echo is the latency (goal: within
 """
 import argparse
 import os
-import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -28,12 +26,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "blackbox"))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
-from harness import Door  # noqa: E402
 from devtools import Browser, find_chromium  # noqa: E402
+from headless import start_headless_door, start_web_console, stop_door  # noqa: E402
 from idle_places import cpu_ns  # noqa: E402
-
-DORINFO = ("Test BBS\r\nSys\r\nOp\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nCALLER\r\nNUMBER%d\r\n"
-           "Springfield\r\n1\r\n100\r\n600\r\n")
 
 # In the page: time a key from its event to the screen showing `word`.
 TIME_KEY = """new Promise((done) => {
@@ -51,21 +46,13 @@ TYPE_KEY = ("document.getElementById('screen').dispatchEvent(new KeyboardEvent('
 
 
 def start_doors(binary, count, runtime):
+    """`count` doors on nodes 1 to count, their sockets side by side."""
     doors, procs = [], []
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-    env.pop("JAMBKIT_CONSOLE", None)
     for node in range(1, count + 1):
-        door = Door(binary, SOURCE)
-        node_dir = door.path("node")
-        os.mkdir(node_dir)
-        with open(os.path.join(node_dir, "DORINFO1.DEF"), "w", newline="") as f:
-            f.write(DORINFO % node)
-        with open(door.path("QUILMOOT.CFG"), "a") as f:
-            f.write("\nMAXNODES %d\n" % count)  # room for every node number
+        door, proc = start_headless_door(binary, SOURCE, node, ("CALLER", "NUMBER%d" % node), 600,
+                                         runtime, "MAXNODES %d" % count)
         doors.append(door)
-        procs.append(subprocess.Popen([door.program, "-N:%d" % node, node_dir], cwd=door.dir,
-                                      env=env, stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        procs.append(proc)
     give_up = time.monotonic() + 30
     while time.monotonic() < give_up:
         if all(os.path.exists(os.path.join(runtime, "console.%d" % n))
@@ -123,9 +110,7 @@ def main():
             time.sleep(2)
             alone = doors_cpu(procs, args.seconds)
             alone_again = doors_cpu(procs, args.seconds)  # how much idle varies by itself
-            web = subprocess.Popen([console, "--web", "127.0.0.1:0"], stdout=subprocess.PIPE,
-                                   text=True, env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
-            url, token = re.search(r"(http://\S+/)\?token=(\w+)", web.stdout.readline()).groups()
+            web, url, token = start_web_console(console, runtime)
             browser = Browser(chromium)
             tabs = [browser.open_tab("%snode/%d?token=%s" % (url, n + 1, token))
                     for n in range(args.viewers)]
@@ -146,7 +131,7 @@ def main():
             print("the web console itself meanwhile: %.4f %% of one core" % (web_cpu * core))
             if found:
                 print("key to echo in the page: median %.1f ms, 90th %.1f ms, max %.1f ms (%d keys)"
-                      % (statistics.median(found), statistics.quantiles(found, n=10)[-1],
+                      % (statistics.median(found), statistics.quantiles(found, n=10, method="inclusive")[-1],
                          max(found), len(found)))
             else:
                 print("no echo was seen in the page")
@@ -156,11 +141,8 @@ def main():
             if web:
                 web.terminate()
                 web.wait()
-            for proc in procs:
-                proc.kill()
-                proc.wait()
-            for door in doors:
-                door.close()
+            for door, proc in zip(doors, procs):
+                stop_door(door, proc)
 
 
 if __name__ == "__main__":

@@ -6,20 +6,14 @@ in headless Chromium, and the page's screenshot.
     python3 scripts/web-console-picture.py build [docs/pictures/web-console.png]
 """
 import os
-import re
-import subprocess
 import sys
-import tempfile
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "blackbox"))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
-from harness import Door  # noqa: E402
 from devtools import Browser, find_chromium  # noqa: E402
-
-DORINFO = ("The Demo Board\r\nYour\r\nSysop\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nANN\r\nREADER\r\n"
-           "Springfield\r\n1\r\n100\r\n45\r\n")
+from headless import start_headless_door, start_web_console, stop_door  # noqa: E402
 STEPS = (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
          ("Would you like to join", "y"), ("Welcome, Ann Reader!", " "),
          ("Multinode messaging is", " "), ("Important Warning!", "Q"))
@@ -33,21 +27,11 @@ def main():
     chromium = find_chromium()
     if not chromium:
         raise SystemExit("no Chromium: install Debian's chromium")
-    door = Door(os.path.join(build, "quilmoot"), SOURCE)
-    node_dir = door.path("node1")
-    os.mkdir(node_dir)
-    with open(os.path.join(node_dir, "DORINFO1.DEF"), "w", newline="") as f:
-        f.write(DORINFO)
-    env = dict(os.environ, XDG_RUNTIME_DIR=door.sockets)
-    env.pop("JAMBKIT_CONSOLE", None)
-    proc = subprocess.Popen([door.program, "-N:1", node_dir], cwd=door.dir, env=env,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    web = subprocess.Popen([os.path.join(build, "tools", "jambkit-console", "jambkit-console"),
-                            "--web", "127.0.0.1:0"], env=env, stdout=subprocess.PIPE, text=True)
+    door, proc = start_headless_door(os.path.join(build, "quilmoot"), SOURCE)
+    web, url, token = start_web_console(
+        os.path.join(build, "tools", "jambkit-console", "jambkit-console"), door.sockets)
     browser = Browser(chromium)
     try:
-        url, token = re.search(r"(http://\S+/)\?token=(\w+)", web.stdout.readline()).groups()
         time.sleep(1.5)  # the list finds the node
         tab = browser.open_tab("%snode/1?token=%s" % (url, token))
         for text, key in STEPS:
@@ -57,6 +41,8 @@ def main():
             tab.key(key)
         if not tab.wait_for(SCREEN % "Main Menu", 5):
             raise SystemExit("the page never showed the Main Menu")
+        tab.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 830, "height": 680, "deviceScaleFactor": 1, "mobile": False})
         time.sleep(0.5)
         tab.screenshot(picture)
         print("wrote", picture)
@@ -64,9 +50,7 @@ def main():
         browser.close()
         web.terminate()
         web.wait()
-        proc.kill()
-        proc.wait()
-        door.close()
+        stop_door(door, proc)
 
 
 if __name__ == "__main__":

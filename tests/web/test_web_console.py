@@ -23,11 +23,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "blackbox"))
-from harness import Checks, Door, arguments  # noqa: E402
+from harness import Checks, arguments  # noqa: E402
 from devtools import Browser, find_chromium  # noqa: E402
-
-DORINFO = ("Test BBS\r\nSys\r\nOp\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nANN\r\nREADER\r\n"
-           "Springfield\r\n1\r\n100\r\n45\r\n")
+from headless import console_program, start_headless_door, start_web_console, stop_door  # noqa: E402,E501
 SCREEN = "document.getElementById('screen').innerText"
 KEYBOARD = "document.getElementById('keyboard').innerText"
 
@@ -118,18 +116,6 @@ def check_fake_node(browser, base, token, fake, checks):
                  % screen.text("#keyboard"))
     status, _, _ = request(base, "/?token=" + token)
     checks.check(status == 200, "the web console serves on after it")
-
-
-def start_web_console(program, env):
-    """The web console on a free port of 127.0.0.1: its process, base URL and token."""
-    proc = subprocess.Popen([program, "--web", "127.0.0.1:0"], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, text=True)
-    line = proc.stdout.readline()
-    found = re.search(r"(http://127\.0\.0\.1:\d+/)\?token=([0-9a-f]+)", line)
-    if not found:
-        proc.kill()
-        raise RuntimeError("the web console did not say where it listens: %r" % line)
-    return proc, found.group(1), found.group(2)
 
 
 def request(base, target, headers=None):
@@ -224,22 +210,11 @@ def main():
         print("SKIPPED: no Chromium found (install Debian's chromium with scripts/setup.sh, "
               "or name one in CHROMIUM)")
         sys.exit(77)
-    door_dir = Door(binary, source)
-    node_dir = door_dir.path("node1")
-    os.mkdir(node_dir)
-    with open(os.path.join(node_dir, "DORINFO1.DEF"), "w", newline="") as f:
-        f.write(DORINFO)
-    env = dict(os.environ, XDG_RUNTIME_DIR=door_dir.sockets)
-    env.pop("JAMBKIT_CONSOLE", None)
-    program = os.path.join(os.path.dirname(os.path.abspath(binary)),
-                           "tools", "jambkit-console", "jambkit-console")
-    log = open(door_dir.path("door-output.txt"), "wb")
-    door = subprocess.Popen([door_dir.program, "-N:1", node_dir], cwd=door_dir.dir, env=env,
-                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    door_dir, door = start_headless_door(binary, source)
     web = browser = None
     fake = FakeNode(door_dir.sockets, 7)
     try:
-        web, base, token = start_web_console(program, env)
+        web, base, token = start_web_console(console_program(binary), door_dir.sockets)
         check_token(base, token, checks)
         browser = Browser(chromium)
         check_fake_node(browser, base, token, fake, checks)
@@ -251,11 +226,7 @@ def main():
         if web:
             web.terminate()
             web.wait(timeout=5)
-        if door.poll() is None:
-            door.kill()
-            door.wait()
-        log.close()
-        door_dir.close()
+        stop_door(door_dir, door)
     checks.finish()
 
 

@@ -47,9 +47,10 @@ th, td { padding: 0.2em 0.8em; text-align: left; border-bottom: 1px solid #444; 
 .state { color: #aaa; }
 .banner { background: #a00; color: #fff; padding: 0.4em; font-weight: bold; }
 #screen { display: inline-block; background: #000; padding: 4px; outline: none;
-  font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 16px; line-height: 1.17; }
+  font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: 16px; line-height: 19px; }
 #screen:focus { box-shadow: 0 0 0 2px #8cf; }
-.row { white-space: pre; height: 1.17em; overflow: hidden; }
+.row { white-space: pre; height: 19px; overflow: hidden; }
+.row span { display: inline-block; height: 19px; vertical-align: top; }
 .cursor { text-decoration: underline; }
 .blink { animation: blink 1s step-end infinite; }
 @keyframes blink { 50% { color: transparent; } }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frames.h"
 #include "platform/terminal_video.h"
 
 namespace console {
@@ -68,9 +69,10 @@ bool WebScreen::apply(const wk::ConsoleFrame &frame)
         info_changed_ = true;
         return wk::decode_info(frame.payload, &info_);
     case wk::FRAME_ROWS:
-        return rows(frame.payload);
+        return take_rows(frame.payload, cells_, &changed_);
     case wk::FRAME_CURSOR:
-        return cursor(frame.payload);
+        cursor_changed_ = true;
+        return take_cursor(frame.payload, cursor_);
     case wk::FRAME_BEEP:
         beeps_ = beeps_ < BEEP_LIMIT ? beeps_ + 1 : beeps_;
         return frame.payload.empty();
@@ -101,51 +103,18 @@ void WebScreen::lost(bool broken)
     }
 }
 
-bool WebScreen::rows(const std::string &payload)
-{
-    if (payload.empty() || payload.size() % wk::ROW_ENTRY_BYTES != 0)
-        return false;
-    for (size_t at = 0; at < payload.size(); at += wk::ROW_ENTRY_BYTES) {
-        const uint8_t row = static_cast<uint8_t>(payload[at]);
-        if (row >= wk::CONSOLE_ROWS)
-            return false;
-        memcpy(cells_ + row * wk::CONSOLE_ROW_BYTES, payload.data() + at + 1, wk::CONSOLE_ROW_BYTES);
-        changed_.set(row);
-    }
-    return true;
-}
-
-bool WebScreen::cursor(const std::string &payload)
-{
-    if (payload.size() != 3 || static_cast<uint8_t>(payload[0]) >= 80 ||
-        static_cast<uint8_t>(payload[1]) >= wk::CONSOLE_ROWS)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        cursor_[i] = static_cast<uint8_t>(payload[i]);
-    cursor_changed_ = true;
-    return true;
-}
-
 bool WebScreen::keyboard(const std::string &payload)
 {
-    wk::PayloadReader reader(payload);
     uint8_t state;
     std::string who;
-    if (!reader.byte(&state) || !reader.text(&who) || reader.left() != 0)
+    if (!take_keyboard(payload, &state, &who))
         return false;
-    switch (state) {
-    case wk::KEYBOARD_FREE:
+    if (state == wk::KEYBOARD_FREE)
         keyboard_ = "Keyboard free: type to take it.";
-        break;
-    case wk::KEYBOARD_YOURS:
+    else if (state == wk::KEYBOARD_YOURS)
         keyboard_ = "You hold the keyboard (F11 gives it up).";
-        break;
-    case wk::KEYBOARD_OTHER:
-        keyboard_ = wk::printable_text(who) + " types (F12 takes over).";
-        break;
-    default:
-        return false;
-    }
+    else
+        keyboard_ = who + " types (F12 takes over).";
     keyboard_changed_ = true;
     return true;
 }

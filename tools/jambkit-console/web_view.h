@@ -12,11 +12,11 @@
 #ifndef JAMBKIT_CONSOLE_WEB_VIEW_H
 #define JAMBKIT_CONSOLE_WEB_VIEW_H
 
-#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "frames.h"
 #include "sysop/console_protocol.h"
 
 namespace console {
@@ -38,13 +38,11 @@ public:
     bool ended() const { return ended_; }
 
 private:
-    bool rows(const std::string &payload);
-    bool cursor(const std::string &payload);
     bool keyboard(const std::string &payload);
     std::string row_json(size_t row) const;
 
     uint8_t cells_[wk::CONSOLE_ROWS * wk::CONSOLE_ROW_BYTES];
-    std::bitset<wk::CONSOLE_ROWS> changed_;
+    RowSet changed_;
     int cursor_[3] = {0, 0, 1};
     bool cursor_changed_ = false;
     wk::ConsoleInfo info_;
