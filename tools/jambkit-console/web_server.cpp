@@ -236,8 +236,8 @@ public:
         // Other viewers are told who types: this browser, by its address.
         beast::error_code error;
         const tcp::endpoint peer = ws_.next_layer().socket().remote_endpoint(error);
-        name_ = "web page at " + (error ? std::string("?") : peer.address().to_string() + ":" +
-                                                              std::to_string(peer.port()));
+        // (The door shows 16 characters of it, and the console's number.)
+        name_ = "web " + (error ? std::string("page") : peer.address().to_string());
     }
     std::string next_message() { return screen_.take_message(); }
 
