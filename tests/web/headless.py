@@ -52,13 +52,17 @@ def console_program(quilmoot_binary):
                         "tools", "jambkit-console", "jambkit-console")
 
 
-def start_web_console(program, runtime):
-    """The web console on a free port of 127.0.0.1: its process, base URL and token."""
-    proc = subprocess.Popen([program, "--web", "127.0.0.1:0"], env=door_environment(runtime),
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+def start_web_console(program, runtime, token_file=None):
+    """The web console on a free port of 127.0.0.1: its process, base URL and
+    the token it printed (None when it read one from token_file)."""
+    extra = ["--token-file", token_file] if token_file else []
+    proc = subprocess.Popen([program, "--web", "127.0.0.1:0"] + extra,
+                            env=door_environment(runtime), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, text=True)
     line = proc.stdout.readline()
-    found = re.search(r"(http://127\.0\.0\.1:\d+/)\?token=([0-9a-f]+)", line)
-    if not found:
+    proc.first_line = line
+    found = re.search(r"(http://127\.0\.0\.1:\d+/)(\?token=([0-9a-f]+))?", line)
+    if not found or (token_file is None) != bool(found.group(3)):
         proc.kill()
         raise RuntimeError("the web console did not say where it listens: %r" % line)
-    return proc, found.group(1), found.group(2)
+    return proc, found.group(1), found.group(3)

@@ -77,15 +77,21 @@ class FakeNode:
                 else:
                     self.watchers.append(connection)
 
+    def _send_all(self, connections, data):
+        for connection in list(connections):
+            try:
+                connection.sendall(data)
+            except OSError:  # a console that has gone
+                connections.remove(connection)
+
     def page(self, caller, reason):
         with self.lock:
-            for connection in self.watchers + self.viewers:
-                connection.sendall(frame(b"P", text(caller) + text(reason)))
+            self._send_all(self.watchers, frame(b"P", text(caller) + text(reason)))
+            self._send_all(self.viewers, frame(b"P", text(caller) + text(reason)))
 
     def garble_viewers(self):
         with self.lock:
-            for connection in self.viewers:
-                connection.sendall(b"not a console frame at all")
+            self._send_all(self.viewers, b"not a console frame at all")
 
     def close(self):
         self.server.close()
@@ -148,6 +154,33 @@ def check_token(base, token, checks):
                  "with the token / is text/html (got %d, %r)" % (status, kind))
 
 
+def check_token_file(program, runtime, checks):
+    """A token from a file of mode 0600 lets in and is never printed; a file
+    others may read is refused and the console does not start."""
+    secret = "file-token-0123456789abcdef"
+    path = os.path.join(runtime, "web-token")
+    with open(path, "w") as f:
+        f.write(secret + "\n")
+    os.chmod(path, 0o644)
+    refused = subprocess.run([program, "--web", "127.0.0.1:0",
+                              "--token-file", path], capture_output=True, text=True, timeout=10)
+    checks.check(refused.returncode != 0 and "0600" in refused.stderr and
+                 secret not in refused.stdout + refused.stderr,
+                 "a token file others may read is refused: %r" % refused.stderr.strip())
+    os.chmod(path, 0o600)
+    web, base, _ = start_web_console(program, runtime, path)
+    try:
+        status, _, _ = request(base, "/?token=" + secret)
+        wrong, _, _ = request(base, "/?token=" + secret[:-1] + "X")
+        checks.check(status == 200 and wrong == 403,
+                     "the token from the file lets in (%d), another does not (%d)" % (status, wrong))
+    finally:
+        web.terminate()
+        output = web.communicate(timeout=5)[0]
+    output = web.first_line + output
+    checks.check(secret not in output, "the file's token is never printed: %r" % output)
+
+
 def check_pages(browser, base, token, door, checks):
     listing = browser.open_tab(base + "?token=" + token)
     rows = listing.wait_for("document.querySelector('#nodes tbody').innerText.includes('Ann Reader')"
@@ -195,6 +228,9 @@ def check_pages(browser, base, token, door, checks):
                  "(got %r)" % status)
     checks.check(screen.wait_for(KEYBOARD + ".includes('The session has ended')", 5),
                  "the page says the session ended: %r" % screen.text("#keyboard"))
+    missing = browser.open_tab(base + "node/42?token=" + token)
+    checks.check(missing.wait_for(KEYBOARD + ".includes('No session serves node 42')", 5),
+                 "the page of a node that is not running says so: %r" % missing.text("#keyboard"))
     listing.navigate(base)
     checks.check(listing.wait_for("document.querySelector('#nodes tbody').innerText"
                                   ".includes('Bea Fake') && !document.querySelector('#nodes tbody')"
@@ -216,6 +252,7 @@ def main():
     try:
         web, base, token = start_web_console(console_program(binary), door_dir.sockets)
         check_token(base, token, checks)
+        check_token_file(console_program(binary), door_dir.sockets, checks)
         browser = Browser(chromium)
         check_fake_node(browser, base, token, fake, checks)
         check_pages(browser, base, token, door, checks)

@@ -202,8 +202,14 @@ const char SCRIPT[] = R"JS('use strict';
     }
     const socket = new WebSocket(socketUrl('/live/node/' + node));
     const keyboard = document.getElementById('keyboard');
-    socket.onclose = () => { keyboard.textContent = 'Disconnected: reload the page.'; };
+    let heard = false;
+    socket.onclose = () => {
+      if (!heard) { keyboard.textContent = 'No session serves node ' + node + '.'; }
+      else if (!ended) { keyboard.textContent = 'Disconnected: reload the page.'; }
+    };
+    let ended = false;
     socket.onmessage = (event) => {
+      heard = true;
       const message = JSON.parse(event.data);
       if (message.info) {
         document.getElementById('title').textContent = 'Node ' + message.info.node + ': ' +
@@ -224,7 +230,7 @@ const char SCRIPT[] = R"JS('use strict';
       if (message.keyboard) { keyboard.textContent = message.keyboard; }
       if (message.page) { banner(message.page); }
       if (message.page || message.beeps) { ring(); }
-      if (message.end) { keyboard.textContent = message.end; }
+      if (message.end) { keyboard.textContent = message.end; ended = true; }
     };
     function send(text) {
       if (socket.readyState === WebSocket.OPEN) { socket.send(text); }
