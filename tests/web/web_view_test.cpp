@@ -135,6 +135,20 @@ TEST(NodeList, ChangesAreSentAsTheWholeListOnce)
     EXPECT_NE(list.take_message(&seen).find("{\"nodes\":[]"), std::string::npos);
 }
 
+TEST(WebKeys, CharactersTypedBecomeTheirCodePage437Bytes)
+{
+    const struct {
+        uint32_t code_point;
+        uint16_t key;
+    } cases[] = {
+        {'a', 'a'}, {' ', ' '}, {0xE9, 0x82} /* e acute */, {0xFC, 0x81}, {0x2591, 0xB0},
+        {0x3B1, 0xE0} /* alpha */, {0x20AC, 0} /* the euro sign has none */, {0x1F600, 0},
+        {0x7F, 0}, {0x1B, 0} /* control keys come as key codes, not characters */,
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(console::key_for_character(c.code_point), c.key) << std::hex << c.code_point;
+}
+
 TEST(WebAddress, ListensOnLoopbackUnlessToldOtherwise)
 {
     const struct {

@@ -149,7 +149,7 @@ const char SCRIPT[] = R"JS('use strict';
     }
     if (KEY_SCAN[event.key]) { return KEY_SCAN[event.key][which] << 8; }
     if (PLAIN[event.key] !== undefined) { return PLAIN[event.key]; }
-    if (event.key.length !== 1) { return null; }
+    if (Array.from(event.key).length !== 1) { return null; }
     const lower = event.key.toLowerCase();
     if (event.altKey) {
       if (LETTER_SCAN[lower]) { return LETTER_SCAN[lower] << 8; }
@@ -160,8 +160,7 @@ const char SCRIPT[] = R"JS('use strict';
     if (event.ctrlKey) {
       return lower >= 'a' && lower <= 'z' ? lower.charCodeAt(0) - 96 : null;
     }
-    const code = event.key.charCodeAt(0);
-    return code < 0x80 ? code : null;
+    return 'u' + event.key.codePointAt(0);  // a character: the server finds its byte
   }
 
   function nodeView() {
@@ -245,7 +244,7 @@ const char SCRIPT[] = R"JS('use strict';
       } else {
         const code = keyCode(event);
         if (code === null) { return; }
-        send('k ' + code);
+        send(typeof code === 'string' ? 'u ' + code.slice(1) : 'k ' + code);
       }
       event.preventDefault();
       document.getElementById('page-banner').hidden = true;

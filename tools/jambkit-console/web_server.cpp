@@ -278,7 +278,9 @@ public:
         flush();
     }
 
-    // "k CODE CODE ...", "t" (take the keyboard) or "r" (give it up).
+    // "k CODE ..." (key codes of the PC keyboard), "u CHARACTER ..."
+    // (Unicode code points typed, sent as their code page 437 bytes), "t"
+    // (take the keyboard) or "r" (give it up).
     void message(const std::string &text) override
     {
         if (!link_)
@@ -287,12 +289,16 @@ public:
             door_.send(wk::FRAME_TAKE);
         } else if (text == "r") {
             door_.send(wk::FRAME_RELEASE);
-        } else if (text.compare(0, 2, "k ") == 0) {
+        } else if (text.compare(0, 2, "k ") == 0 || text.compare(0, 2, "u ") == 0) {
+            const bool characters = text[0] == 'u';
             std::istringstream codes(text.substr(2));
             std::string keys;
-            unsigned code;
-            while (codes >> code && code <= 0xFFFF && keys.size() < wk::MAX_KEYS_PER_FRAME * 2)
-                wk::put_u16(keys, static_cast<uint16_t>(code));
+            unsigned long code;
+            while (codes >> code && keys.size() < wk::MAX_KEYS_PER_FRAME * 2) {
+                const unsigned long key = characters ? key_for_character(static_cast<uint32_t>(code)) : code;
+                if (key != 0 && key <= 0xFFFF)
+                    wk::put_u16(keys, static_cast<uint16_t>(key));
+            }
             if (!keys.empty())
                 door_.send(wk::FRAME_KEYS, keys);
         }

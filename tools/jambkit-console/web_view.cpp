@@ -54,6 +54,16 @@ std::string json_text(const std::string &text)
     return out + "\"";
 }
 
+uint16_t key_for_character(uint32_t code_point)
+{
+    if (code_point >= 0x20 && code_point < 0x7F)
+        return static_cast<uint16_t>(code_point);
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte)
+        if (plat::cp437_code_point(static_cast<uint8_t>(byte)) == code_point)
+            return static_cast<uint16_t>(byte);
+    return 0;
+}
+
 WebScreen::WebScreen()
 {
     for (size_t i = 0; i < sizeof cells_; i += 2) {

@@ -23,6 +23,9 @@ namespace console {
 
 // A text as a JSON string, quotes included.
 std::string json_text(const std::string &text);
+// The code page 437 byte that shows a character typed in the page, as the
+// key code the door gets; 0 when code page 437 has no such character.
+uint16_t key_for_character(uint32_t code_point);
 
 class WebScreen {
 public:
