@@ -10,7 +10,6 @@
 
 #include "platform/clock.h"
 #include "platform/console_socket.h"
-#include "platform/runtime_dir.h"
 
 namespace console {
 namespace {
@@ -26,15 +25,6 @@ std::string viewer_name()
 }
 
 }  // namespace
-
-bool node_socket_path(unsigned node, std::string *path, std::string *why)
-{
-    std::string dir;
-    if (!plat::runtime_dir(&dir, why))
-        return false;
-    *path = dir + "/" + wk::console_socket_name(node);
-    return true;
-}
 
 Connection::~Connection()
 {

@@ -12,10 +12,6 @@
 
 namespace console {
 
-// The socket path of a node's console; false (with the reason) when the
-// private runtime directory is not usable.
-bool node_socket_path(unsigned node, std::string *path, std::string *why);
-
 class Connection {
 public:
     Connection() : in_(wk::VIEWER_PAYLOAD_LIMIT, wk::viewer_receives) {}
