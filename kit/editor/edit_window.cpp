@@ -237,6 +237,20 @@ void EditWindow::refuse(int bells)
     noticeShown = true;
 }
 
+// Enter on line 50 has no line below to move to, and rings.  On an empty
+// line 50 it still makes the break after line 49, so the caller's next
+// words start a paragraph of their own instead of running on from it.
+void EditWindow::endLastParagraph()
+{
+    FSEditLine &last = line(LINE_COUNT);
+    if (last.length() > 0) {
+        refuse(1);
+        return;
+    }
+    line(LINE_COUNT - 1).hardEnd = 1;
+    last.hardEnd = 1;
+}
+
 void EditWindow::backspace()
 {
     const int current = currentLine();
@@ -299,9 +313,12 @@ void EditWindow::editKey(int key)
     const int current = currentLine();
     switch (key) {
     case KEY_ENTER:
-        // A split that would push text off line 50 is refused like Enter
-        // on line 50 itself, so the caller learns the entry is full.
-        if (current == LINE_COUNT || !line(current).splitAt(position())) {
+        if (current == LINE_COUNT) {
+            endLastParagraph();
+        } else if (!line(current).splitAt(position())) {
+            // A split that would push text off line 50 is refused like
+            // Enter inside line 50's text, so the caller learns the entry
+            // is full.
             refuse(1);
         } else {
             goToLine(current + 1);

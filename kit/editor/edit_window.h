@@ -82,6 +82,7 @@ private:
     // the next key clears.
     void refuse(int bells);
     bool noticeShown = false;
+    void endLastParagraph();
     void backspace();
     void pageDown();
     void moveRight();

@@ -37,7 +37,8 @@ void Connection::close()
     fd_ = -1;
 }
 
-bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string *why)
+bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string *why,
+                      const std::string &name)
 {
     close();
     fd_ = plat::console_connect(path);
@@ -47,7 +48,7 @@ bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string
         return false;
     }
     std::string hello(1, static_cast<char>(mode));
-    wk::put_text(hello, viewer_name());
+    wk::put_text(hello, name.empty() ? viewer_name() : name);
     if (!send(wk::FRAME_HELLO, hello)) {
         *why = "the session closed the connection";
         close();

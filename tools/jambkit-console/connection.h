@@ -19,8 +19,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Connects and says hello in the given mode; false with the reason.
-    bool open(const std::string &path, wk::ConsoleMode mode, std::string *why);
+    // Connects and says hello in the given mode, by the given name (the
+    // user and this process when none); false with the reason.
+    bool open(const std::string &path, wk::ConsoleMode mode, std::string *why,
+              const std::string &name = std::string());
     void close();
     int fd() const { return fd_; }
 

@@ -48,17 +48,30 @@ void print_time_stamp()
 }
 
 // Connects to nodes not watched yet, keyed by their socket.
-void watch_new_nodes(std::map<std::string, Connection> &watched, std::map<std::string, unsigned> &nodes)
+void watch_new_nodes(std::map<std::string, Connection> &watched,
+                     std::map<std::string, unsigned> &nodes)
 {
-    for (const NodePlace &place : find_nodes()) {
-        if (watched.count(place.socket))
+    std::vector<NodeSocket> sockets;
+    std::string why;
+    if (!find_node_sockets(&sockets, &why))
+        return;
+    for (const NodeSocket &socket : sockets) {
+        if (watched.count(socket.path))
             continue;
-        std::string why;
-        if (watched[place.socket].open(place.socket, wk::MODE_WATCH, &why))
-            nodes[place.socket] = place.node;
+        if (watched[socket.path].open(socket.path, wk::MODE_WATCH, &why))
+            nodes[socket.path] = socket.node;
         else
-            watched.erase(place.socket);
+            watched.erase(socket.path);
     }
+}
+
+bool node_sockets_or_say(std::vector<NodeSocket> *found)
+{
+    std::string why;
+    if (find_node_sockets(found, &why))
+        return true;
+    fprintf(stderr, "jambkit-console: %s\n", why.c_str());
+    return false;
 }
 
 bool same_directory(const std::string &a, const std::string &b)
@@ -109,38 +122,46 @@ std::vector<unsigned> socket_nodes(const std::string &dir)
     return nodes;
 }
 
-std::vector<NodePlace> find_nodes()
+bool find_node_sockets(std::vector<NodeSocket> *found, std::string *why)
 {
-    std::vector<NodePlace> places;
-    for (const std::string &runtime : plat::runtime_dir_candidates()) {
+    const std::vector<std::string> runtimes = plat::runtime_dir_candidates();
+    if (runtimes.empty()) {
+        *why = "no private runtime directory of this user ($XDG_RUNTIME_DIR, /run/user/<uid>"
+               " or /tmp/jambkit-<uid>)";
+        return false;
+    }
+    found->clear();
+    for (const std::string &runtime : runtimes) {
         std::vector<plat::NodeGroup> groups = plat::node_groups_in(runtime);
         groups.push_back(plat::NodeGroup{runtime, ""});  // sessions of kits before the groups
         for (const plat::NodeGroup &group : groups)
             for (unsigned node : socket_nodes(group.sockets))
-                places.push_back(NodePlace{node, group.sockets + "/" + wk::console_socket_name(node),
-                                           group.game_dir});
+                found->push_back(NodeSocket{
+                    node, group.sockets + "/" + wk::console_socket_name(node), group.game_dir});
     }
-    std::stable_sort(places.begin(), places.end(), [](const NodePlace &a, const NodePlace &b) {
+    std::stable_sort(found->begin(), found->end(), [](const NodeSocket &a, const NodeSocket &b) {
         return a.game_dir != b.game_dir ? a.game_dir < b.game_dir : a.node < b.node;
     });
-    return places;
+    return true;
 }
 
-bool node_socket_path(unsigned node, const std::string &game_dir, std::string *path,
-                      std::string *why)
+bool find_node_socket(unsigned node, std::string *path, std::string *why,
+                      const std::string &game_dir)
 {
-    std::vector<NodePlace> running;
-    for (const NodePlace &place : find_nodes())
-        if (place.node == node && (game_dir.empty() || same_directory(place.game_dir, game_dir)))
-            running.push_back(place);
+    std::vector<NodeSocket> sockets, running;
+    if (!find_node_sockets(&sockets, why))
+        return false;
+    for (const NodeSocket &socket : sockets)
+        if (socket.node == node && (game_dir.empty() || same_directory(socket.game_dir, game_dir)))
+            running.push_back(socket);
     if (running.size() > 1) {
         // Of several socket files, those of sessions still running (asked
         // as the node list asks, so no viewer is counted for it).
-        std::vector<NodePlace> answering;
+        std::vector<NodeSocket> answering;
         wk::ConsoleInfo info;
-        for (const NodePlace &place : running)
-            if (ask_node(place.socket, &info))
-                answering.push_back(place);
+        for (const NodeSocket &socket : running)
+            if (ask_node(socket.path, &info))
+                answering.push_back(socket);
         running = answering;
     }
     if (running.size() > 1) {
@@ -148,39 +169,41 @@ bool node_socket_path(unsigned node, const std::string &game_dir, std::string *p
         // those of sessions started with another.
         const std::vector<std::string> places = plat::runtime_dir_candidates();
         const std::string own = places.empty() ? std::string() : places[0] + "/";
-        std::vector<NodePlace> here;
-        for (const NodePlace &place : running)
-            if (!own.empty() && place.socket.compare(0, own.size(), own) == 0)
-                here.push_back(place);
+        std::vector<NodeSocket> here;
+        for (const NodeSocket &socket : running)
+            if (!own.empty() && socket.path.compare(0, own.size(), own) == 0)
+                here.push_back(socket);
         if (here.size() == 1)
             running = here;
     }
     if (running.size() == 1) {
-        *path = running[0].socket;
+        *path = running[0].path;
         return true;
     }
     if (running.empty()) {
-        *why = "node " + std::to_string(node) + ": no session serves it" +
-               (game_dir.empty() ? "" : " in " + game_dir);
+        *why = "no session serves it" + (game_dir.empty() ? std::string() : " in " + game_dir);
         return false;
     }
-    *why = "node " + std::to_string(node) + " runs in more than one game directory:";
-    for (const NodePlace &place : running)
-        *why += "\n  " + (place.game_dir.empty() ? std::string("(unknown)") : place.game_dir);
+    *why = "it runs in more than one game directory:";
+    for (const NodeSocket &socket : running)
+        *why += "\n  " + (socket.game_dir.empty() ? std::string("(unknown)") : socket.game_dir);
     *why += "\nName one after the node: jambkit-console " + std::to_string(node) + " <directory>";
     return false;
 }
 
 int list_nodes()
 {
+    std::vector<NodeSocket> sockets;
+    if (!node_sockets_or_say(&sockets))
+        return 1;
     int shown = 0;
     std::string group = "\n";  // no group yet
-    for (const NodePlace &place : find_nodes()) {
+    for (const NodeSocket &socket : sockets) {
         wk::ConsoleInfo info;
-        if (!ask_node(place.socket, &info))
+        if (!ask_node(socket.path, &info))
             continue;  // a socket left by a session that is gone
-        if (place.game_dir != group) {
-            group = place.game_dir;
+        if (socket.game_dir != group) {
+            group = socket.game_dir;
             printf("%s%s\n", shown ? "\n" : "",
                    group.empty() ? "Game directory unknown (an older kit)" : group.c_str());
             printf("  %-5s %-20s %-24s %5s  %s\n", "Node", "Program", "Caller", "Left", "Doing");
@@ -196,6 +219,9 @@ int list_nodes()
 
 int watch_pages()
 {
+    std::vector<NodeSocket> sockets;
+    if (!node_sockets_or_say(&sockets))
+        return 1;
     std::map<std::string, Connection> watched;
     std::map<std::string, unsigned> nodes;
     for (;;) {

@@ -18,23 +18,24 @@ bool parse_node(const std::string &digits, unsigned *node);
 std::vector<unsigned> socket_nodes(const std::string &dir);
 
 // A node's console socket as found.
-struct NodePlace {
+struct NodeSocket {
     unsigned node = 0;
-    std::string socket;    // the socket's path
+    std::string path;      // the socket's path
     std::string game_dir;  // the game directory (board) it serves; "" unknown
 };
 // Every console socket this user's sessions may have made, whatever
 // XDG_RUNTIME_DIR they ran with: each private runtime directory
 // ($XDG_RUNTIME_DIR, /run/user/<uid>, /tmp/jambkit-<uid>) and each game
 // directory's group in it; in order of game directory, then node.  Stale
-// sockets of sessions that are gone are among them.
-std::vector<NodePlace> find_nodes();
+// sockets of sessions that are gone are among them (connecting tells).
+// False, with the reason, when there is nowhere to look.
+bool find_node_sockets(std::vector<NodeSocket> *found, std::string *why);
 // The console socket of a running session on `node`, of the game
 // directory `game_dir` when that is not ""; of several, the only one in
 // the runtime directory the environment names.  False (with why) when
 // none answers, or more than one and none is that one.
-bool node_socket_path(unsigned node, const std::string &game_dir, std::string *path,
-                      std::string *why);
+bool find_node_socket(unsigned node, std::string *path, std::string *why,
+                      const std::string &game_dir = "");
 
 // Prints the running nodes; the program's exit status.
 int list_nodes();

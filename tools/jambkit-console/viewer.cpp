@@ -170,8 +170,8 @@ const char *const FAREWELL[] = {
 int view_node(unsigned node, const std::string &game_dir)
 {
     std::string path, why;
-    if (!node_socket_path(node, game_dir, &path, &why)) {
-        fprintf(stderr, "jambkit-console: %s\n", why.c_str());
+    if (!find_node_socket(node, &path, &why, game_dir)) {
+        fprintf(stderr, "jambkit-console: node %u: %s\n", node, why.c_str());
         return 1;
     }
     if (!plat::console_is_terminal()) {
