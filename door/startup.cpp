@@ -22,7 +22,7 @@
 #include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -312,12 +312,18 @@ void show_rules()
     const int window =
         open_file_window(game_path("BBSRULE.TXT"), "Important Warning!", 3, 5, 15, 5, 1, 15, 5);
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }
 
 }  // namespace
 
 // --- the control record around wk_init -------------------------------
+
+void use_door_windows()
+{
+    wk_set_painter(rip_painter());
+    wk_window_rows_below(1);
+}
 
 void fill_before_init()
 {
@@ -327,6 +333,7 @@ void fill_before_init()
     c.input_buffer_size = 2048;
     c.video_save_hook = rip_save_area;
     c.video_restore_hook = rip_restore_area;
+    use_door_windows();
     c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
 

@@ -21,7 +21,7 @@
 #include "help.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "status_window.h"
@@ -75,7 +75,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
     const int attribute = wk_get_attrib();
     const int width = std::max(length, static_cast<int>(strlen(prompt)));
     wk_window *window =
-        door_ui::wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
+        wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
     if (!window)
         fatal_error("Can't create dialog window");
     wk_set_cursor(row + 1, column + 4);
@@ -87,7 +87,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
         input_masked(buffer, length);
     else
         wk_input_str(buffer, length, 32, 127);
-    door_ui::wk_window_remove(window);
+    wk_window_remove(window);
     wk_set_attrib(attribute);
 }
 
@@ -211,7 +211,7 @@ void add_entry()
         return;
     }
     write_entry(n);
-    door_ui::wk_listwndw_delete(reader_window);
+    wk_listwndw_delete(reader_window);
     reader_window = 0;
     unlock_story(n);
 }
@@ -261,7 +261,7 @@ void write_entry(int n, bool first_entry)
     char saved;
     {
         HelpTopicScope topic(HELP_EDITOR);
-        saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
+        saved = wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
                                    EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {

@@ -17,6 +17,10 @@
 // Clears the layer's state, selects font 0 and installs the RIP hooks of
 // the control record; true (the door has no local RIP display to fail).
 bool rip_start(bool local_display);
+// The painter of the kit's editor and list windows: their text through the
+// RIP-aware text operations below, and RIP drawing for a RIP caller.
+struct wk_painter;
+const wk_painter *rip_painter();
 // "Vectora v1.21".
 const char *rip_version();
 // Height in pixels of the text font in use (13 for font 0).

@@ -11,7 +11,7 @@
 #include "editor/edit_window.h"
 #include "editor/frame_window.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -229,4 +229,4 @@ void FSEditLine::clear()
     pullWords(capacity);
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -17,9 +17,7 @@
 
 #include <string>
 
-#include "editor/editor_ns.h"
-
-namespace JK_EDITOR_NS {
+namespace wk {
 
 class EditWindow;
 
@@ -78,6 +76,6 @@ private:
     bool pushDown(const std::string &tail);
 };
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif

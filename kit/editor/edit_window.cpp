@@ -1,7 +1,7 @@
 /*
  * edit_window.cpp - the full-screen editor: its window, the key loop and
  * menu mode, scrolling, dirty-range repainting, and wk_fsedit / wk_edredraw
- * of this instance.
+ * of the kit.
  *
  * Output goes to a serial line, so only the dirty range of each line is
  * written, line numbers only after the top line changed or on a full
@@ -14,13 +14,13 @@
 #include <cstring>
 #include <new>
 
-#include "editor/editor_rip.h"
+#include "editor/painter.h"
 #include "editor/key_reader.h"
 #include "jambkit/control.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -109,8 +109,8 @@ void EditWindow::repaintLine(FSEditLine &editLine, int row)
 {
     if (editLine.isClean())
         return;
-    if (rip_active())
-        rip_repaint_line(*this, row, editLine.dirtyFrom,
+    if (painter_draws_graphics())
+        paint_repaint_line(*this, row, editLine.dirtyFrom,
                          editLine.text + std::min(editLine.dirtyFrom - 1, editLine.length()));
     moveTo(row, leftColumn + 4 + editLine.dirtyFrom);
     const int length = editLine.length();
@@ -131,8 +131,8 @@ void EditWindow::refresh(bool force)
         if (renumber && (force || !line(n).isClean())) {
             char number[16];
             std::snprintf(number, sizeof number, " %2d> ", n);
-            if (rip_active())
-                rip_line_number(*this, rowOf(n), number);
+            if (painter_draws_graphics())
+                paint_line_number(*this, rowOf(n), number);
             moveTo(rowOf(n), leftColumn);
             text_puts(number);
         }
@@ -282,7 +282,7 @@ void EditWindow::pageDown()
 // first ends any RIP command line the caller's terminal may be reading.
 void EditWindow::showMenu()
 {
-    if (rip_active())
+    if (painter_draws_graphics())
         wk_disp("\r", 1, 0);  // to the caller only
     wk_set_cursor(promptRow(), leftColumn + (width - MENU_LENGTH) / 2 + 4);
     wk_disp_str(MENU_TEXT);
@@ -362,7 +362,7 @@ void EditWindow::editKey(int key)
         break;  // Ins, Tab, function and control keys do nothing
     }
     refresh(false);
-    if (rip_active())
+    if (painter_draws_graphics())
         wk_set_cursor(cursor->row, cursor->column);
 }
 
@@ -480,4 +480,4 @@ bool wk_edredraw()
     return true;
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

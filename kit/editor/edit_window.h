@@ -16,7 +16,7 @@
 #include "editor/edit_line.h"
 #include "editor/frame_window.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 class EditWindow final : public FrameWin {
 public:
@@ -87,6 +87,11 @@ private:
 // The editor open now (for wk_edredraw), null when none.
 EditWindow *open_editor();
 
-}  // namespace JK_EDITOR_NS
+// The bodies of the exported wk_fsedit and wk_edredraw.
+char wk_fsedit(char *text, const char *title, char row, char column, char width,
+               char textRows, char foreColour, char backColour);
+bool wk_edredraw();
+
+}  // namespace wk
 
 #endif

@@ -1,10 +1,9 @@
 /*
  * editor_exports.cpp - the kit's exported editor and list-window entry
- * points.  The bodies live in the module's other files, which the story
- * door also builds into its own namespace; only the kit publishes these C
- * names.
+ * points; the bodies live in the module's other files.
  */
-#include "editor/editor_ns.h"
+#include "editor/edit_window.h"
+#include "editor/list_window.h"
 #include "jambkit/editor.h"
 
 extern "C" WK_API char wk_fsedit(char *text, const char *title, char row, char column,

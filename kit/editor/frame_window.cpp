@@ -11,14 +11,14 @@
 #include <new>
 #include <string>
 
-#include "editor/editor_rip.h"
+#include "editor/painter.h"
 #include "screen/windows.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -70,7 +70,7 @@ FrameWin::FrameWin(int top, int left, int height, const char *titleText, char fo
     savedRow = wk_wherey();
     savedColumn = wk_wherex();
     savedAttrib = static_cast<unsigned char>(wk_get_attrib());
-    if (!WK_WINDOWS_NAMESPACE::win_video_save(left, top, LAST_COLUMN, top + height,
+    if (!wk::win_video_save(left, top, LAST_COLUMN, top + height,
                                               &savedScreen)) {
         savedScreen = nullptr;
         wk_disp_str("Unable to save screen!\a");
@@ -80,7 +80,7 @@ FrameWin::FrameWin(int top, int left, int height, const char *titleText, char fo
 FrameWin::~FrameWin()
 {
     if (savedScreen) {
-        WK_WINDOWS_NAMESPACE::win_video_restore(leftColumn, topRow, LAST_COLUMN,
+        wk::win_video_restore(leftColumn, topRow, LAST_COLUMN,
                                                 topRow + height, savedScreen);
         wk_set_cursor(savedRow, savedColumn);
         wk_set_attrib(savedAttrib);
@@ -92,8 +92,8 @@ void FrameWin::clearRow(int row)
 {
     // Only the row under the title bar and the prompt row lie outside the
     // white interior that the RIP frame draws.
-    if (rip_active() && (row == topRow + 2 || row == topRow + height - 2))
-        rip_clear_row(*this, row);
+    if (painter_draws_graphics() && (row == topRow + 2 || row == topRow + height - 2))
+        paint_clear_row(*this, row);
     text_gotoxy(row, leftColumn);
     text_clreol();
 }
@@ -116,8 +116,8 @@ void FrameWin::drawBorder(int row)
 void FrameWin::drawTitle()
 {
     clearRow(topRow + 1);
-    if (rip_active())
-        rip_draw_title(*this);
+    if (painter_draws_graphics())
+        paint_title(*this);
     const int length = static_cast<int>(std::strlen(title));
     const int column = leftColumn + (LAST_COLUMN - leftColumn - length) / 2;
     text_gotoxy(topRow + 1, column < 1 ? 1 : column);
@@ -127,12 +127,12 @@ void FrameWin::drawTitle()
 void FrameWin::drawFrame()
 {
     wk_set_attrib(attribute());
-    if (rip_active())
-        rip_draw_frame(*this);
+    if (painter_draws_graphics())
+        paint_frame(*this);
     drawBorder(topRow);
-    // The door's instance draws the title before the interior, the kit's
-    // after it; the screen ends up the same.
-    if (RIP_RENDERING) {
+    // A painter may want the title before the interior (a RIP painter
+    // draws it in the title bar first); the screen ends up the same.
+    if (painter_title_first()) {
         drawTitle();
         drawInterior();
     } else {
@@ -142,4 +142,4 @@ void FrameWin::drawFrame()
     drawBorder(topRow + height - 1);
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -11,9 +11,9 @@
 #ifndef JAMBKIT_EDITOR_FRAME_WINDOW_H
 #define JAMBKIT_EDITOR_FRAME_WINDOW_H
 
-#include "editor/editor_ns.h"
+#include "jambkit/editor.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 // Where a window wants the terminal cursor; moves are sent only when the
 // local cursor stands elsewhere.
@@ -70,6 +70,6 @@ protected:
 // message shown, a key awaited and the session ended.
 void fatal_failure(const char *message);
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif

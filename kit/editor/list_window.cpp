@@ -1,6 +1,6 @@
 /*
  * list_window.cpp - list windows: ListWindow, its paging loop and prompts,
- * the 25 window slots, and the list-window entry points of this instance.
+ * the 25 window slots, and the list-window entry points.
  */
 #include "editor/list_window.h"
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <new>
 
-#include "editor/editor_rip.h"
+#include "editor/painter.h"
 #include "editor/key_reader.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -59,8 +59,8 @@ ListWindow::~ListWindow()
 
 void ListWindow::drawInterior()
 {
-    if (rip_active())
-        rip_list_interior(*this, textRows);
+    if (painter_draws_graphics())
+        paint_list_interior(*this, textRows);
     clearRow(topRow + 2);
     const int lastLine = textFile ? textFile->lastLine : 0;
     const int first = std::max(1, lastLine - textRows + 1);
@@ -97,8 +97,8 @@ void ListWindow::showPrompt(bool force)
     clearRow(promptRow());
     const int length = static_cast<int>(std::strlen(prompt));
     const int column = leftColumn - 1 + (80 - leftColumn - length) / 2;
-    if (rip_active())
-        rip_list_prompt(*this, promptRow(), prompt);
+    if (painter_draws_graphics())
+        paint_list_prompt(*this, promptRow(), prompt);
     text_gotoxy(promptRow(), std::max(1, column));
     text_puts(prompt);
     last_prompt = prompt;
@@ -184,4 +184,4 @@ void wk_listwndw_delete(int slot)
     slots[slot - 1] = nullptr;
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -12,7 +12,7 @@
 #include "editor/frame_window.h"
 #include "editor/text_file.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 class ListWindow final : public FrameWin {
 public:
@@ -38,6 +38,13 @@ private:
     void showPrompt(bool force);
 };
 
-}  // namespace JK_EDITOR_NS
+// The bodies of the exported list-window functions.
+int wk_create_listwndw(const char *fileName, const char *title, char row, char column,
+                       char textRows, int indent, int startLine, char foreColour,
+                       char backColour);
+bool wk_listwndw_focus(int slot);
+void wk_listwndw_delete(int slot);
+
+}  // namespace wk
 
 #endif

@@ -10,7 +10,7 @@
 #include "editor/frame_window.h"
 #include "platform/any_case_open.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool TextFile::getLine(int n, const char **line) const
     return true;
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -13,9 +13,7 @@
 
 #include <cstdio>
 
-#include "editor/editor_ns.h"
-
-namespace JK_EDITOR_NS {
+namespace wk {
 
 class TextFile {
 public:
@@ -49,6 +47,6 @@ private:
     bool readLine(char *into, int limit);
 };
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif
