@@ -7,9 +7,9 @@
 #include "jambkit/editor.h"
 
 extern "C" WK_API char wk_fsedit(char *text, const char *title, char row, char column,
-                                 char width, char textRows, char foreColour, char backColour)
+                                 char width, char text_rows, char fore_colour, char back_colour)
 {
-    return wk::wk_fsedit(text, title, row, column, width, textRows, foreColour, backColour);
+    return wk::wk_fsedit(text, title, row, column, width, text_rows, fore_colour, back_colour);
 }
 
 extern "C" WK_API int wk_edredraw(void)
@@ -17,12 +17,12 @@ extern "C" WK_API int wk_edredraw(void)
     return wk::wk_edredraw() ? 1 : 0;
 }
 
-extern "C" WK_API int wk_create_listwndw(const char *fileName, const char *title, char row,
-                                         char column, char textRows, int indent, int startLine,
-                                         char foreColour, char backColour)
+extern "C" WK_API int wk_create_listwndw(const char *file_name, const char *title, char row,
+                                         char column, char text_rows, int indent, int start_line,
+                                         char fore_colour, char back_colour)
 {
-    return wk::wk_create_listwndw(fileName, title, row, column, textRows, indent, startLine,
-                                  foreColour, backColour);
+    return wk::wk_create_listwndw(file_name, title, row, column, text_rows, indent, start_line,
+                                  fore_colour, back_colour);
 }
 
 extern "C" WK_API int wk_listwndw_focus(int slot)

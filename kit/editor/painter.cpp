@@ -30,7 +30,7 @@ const wk_painter *in_force = &PLAIN;
 
 wk_paint_window paint_window(const FrameWin &w)
 {
-    return wk_paint_window{w.topRow, w.leftColumn, w.height, w.foreColour, w.backColour,
+    return wk_paint_window{w.top_row, w.left_column, w.height, w.fore_colour, w.back_colour,
                            w.title};
 }
 
