@@ -19,7 +19,6 @@
 #include "console.h"
 #include "door.h"
 #include "help.h"
-#include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
 #include "jambkit/editor.h"
@@ -243,7 +242,7 @@ PlayerRecord join_as_known_player(int slot)
 
 void welcome(PlayerRecord &record)
 {
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     wk_clr_scr();
     record.name[sizeof record.name - 1] = '\0';
     wk_printf("\n\r\207cyan\207Welcome, %s!", record.name);

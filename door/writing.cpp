@@ -20,7 +20,6 @@
 #include "door.h"
 #include "help.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
 #include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
@@ -155,7 +154,7 @@ void start_story()
     copy_text(story.name, sizeof story.name, title);
     copy_text(story.author, sizeof story.author, wk_control.user_name);
     copy_text(story.password, sizeof story.password, password);
-    story.last_entry = static_cast<int32_t>(plat::calendar_now());
+    story.last_entry = static_cast<int32_t>(wk_calendar_now());
     story.in_use = 1;
     ++story_index.count;
     if (!save_index()) {
@@ -226,7 +225,7 @@ bool check_password(int n)
     HelpTopicScope topic(HELP_GUESS_PASSWORD);
     open_index(n);
     StoryRecord &story = story_record(n);
-    if (story.password[0] != '\0' && password_lapsed(story, plat::calendar_now())) {
+    if (story.password[0] != '\0' && password_lapsed(story, wk_calendar_now())) {
         story.password[0] = '\0';
         save_index();
     }
