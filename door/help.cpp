@@ -36,9 +36,8 @@ int open_file_window(const char *path, const char *title, int row, int column, i
     if (found.empty())
         return 0;
     return wk_create_listwndw(found.c_str(), title, static_cast<char>(row),
-                                       static_cast<char>(column), static_cast<char>(text_rows),
-                                       indent, first_line, static_cast<char>(fore),
-                                       static_cast<char>(back));
+                              static_cast<char>(column), static_cast<char>(text_rows), indent,
+                              first_line, static_cast<char>(fore), static_cast<char>(back));
 }
 
 void show_help()

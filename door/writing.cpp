@@ -261,7 +261,7 @@ void write_entry(int n, bool first_entry)
     {
         HelpTopicScope topic(HELP_EDITOR);
         saved = wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
-                                   EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
+                          EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {
         if (append_entry(buffer.get(), n, anonymous)) {

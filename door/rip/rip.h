@@ -60,6 +60,13 @@ void rip_set_attrib(int attribute);
 // attributes; the text goes out with rip_puts and, to a RIP caller, as text
 // at pixel (x, y), run by run in the colours named.
 void rip_printf(int x, int y, const char *format, ...) __attribute__((format(printf, 3, 4)));
+// Characters of a text that rip_printf shows: colour names and attribute
+// codes left out.
+int rip_shown_length(const char *text);
+// rip_printf for a white window: colours named that would not show on white
+// are drawn darker for the RIP caller (the text form keeps them).
+void rip_printf_on_white(int x, int y, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // ---- buttons, boxes and menus -----------------------------------------
 

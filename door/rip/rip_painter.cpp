@@ -7,6 +7,7 @@
  * x1 = text_x(78), y1 = text_y(top_row + height); a title bar h = font
  * height + 3 pixels high with a close box 2h wide at its left.
  */
+#include <algorithm>
 #include <cstring>
 
 #include "jambkit/control.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int RIGHT_COLUMN = 78;
 constexpr int WHITE = 15;
 constexpr int SOLID = 1;
+constexpr int CHARACTER_WIDTH = 8;  // font 0
 constexpr int PALETTE[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 struct Geometry {
@@ -42,17 +44,31 @@ void white_bar(int x0, int y0, int x1, int y1)
     rip_bar(x0, y0, x1, y1);
 }
 
+// Pixel columns of a window's white interior.
+int interior_left(const wk_paint_window &window) { return text_x(window.left_column, 4); }
+int interior_right() { return text_x(RIGHT_COLUMN, -4); }
+
 void row_bar(const wk_paint_window &window, int row)
 {
-    white_bar(text_x(window.left_column, 4), text_y(row, 0), text_x(RIGHT_COLUMN, -4),
-              text_y(row + 1, -1));
+    white_bar(interior_left(window), text_y(row, 0), interior_right(), text_y(row + 1, -1));
+}
+
+// A list line starts at its indent; one that would run over the frame on
+// the right starts as far left as it must (never left of the interior).
+int list_line_x(const wk_paint_window &window, int indent, const char *line)
+{
+    const int x = text_x(indent + 1, 0);
+    const int width = rip_shown_length(line) * CHARACTER_WIDTH;
+    if (x + width <= interior_right())
+        return x;
+    return std::max(interior_left(window) + 2, interior_right() - width);
 }
 
 void list_line(const wk_paint_window *window, int indent, int row, const char *line)
 {
     if (wk_control.user_rip)
         rip_colour(window->back_colour);
-    rip_printf(text_x(indent + 1, 0), text_y(row, 0), "%s", line);
+    rip_printf_on_white(list_line_x(*window, indent, line), text_y(row, 0), "%s", line);
 }
 
 void frame(const wk_paint_window *window)

@@ -369,6 +369,10 @@ void EditWindow::edit_key(int key)
 bool EditWindow::run(char *result, size_t result_size)
 {
     bool in_menu = false;
+    // A painter that draws graphics leaves the caller's cursor where it
+    // drew last (the title bar); it goes to the first line before any key.
+    if (painter_draws_graphics())
+        wk_set_cursor(cursor->row, cursor->column);
     for (;;) {
         const int key = read_editor_key();
         if (!in_menu) {
