@@ -76,6 +76,7 @@ void main_menu()
     for (;;) {
         // What the caller is doing, for the sysop's list of nodes.
         wk_set_activity("At the Main Menu");
+        status_show_again();  // the windows of the last choice are gone
         const char choice = main_menu_choice();
         if (choice != 0 && choice != 'Q')
             status_new_action();

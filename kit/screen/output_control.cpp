@@ -122,8 +122,10 @@ void clear_remote()
     const wk_control_t &c = WK_CONTROL;
     if (c.user_rip) {
         send_text(RIP_RESET_WINDOWS);
+        // The reset's carriage return starts the defaults' line: a second
+        // one is skipped, as some terminals take "\r\r!" for text.
         if (!c.rip_no_reset)
-            send_text(RIP_TEXT_DEFAULTS);
+            send_text(RIP_TEXT_DEFAULTS + 1);
         return;
     }
     if (c.user_ansi)

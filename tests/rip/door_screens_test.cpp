@@ -5,7 +5,9 @@
  * every byte passes the RIP checker.
  */
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "menu.h"
 #include "players.h"
 #include "rip_fixture.h"
+#include "status_window.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ std::vector<std::string> open_fields(const riptest::Result &r, size_t end)
             open.push_back(c.name + " at " + std::to_string(c.offset));
     }
     return open;
+}
+
+// scripts/rip-pictures.py draws the screens of the visit: with
+// RIP_SCREENS_OUT naming a directory, the stream goes to visit.rip there and
+// the offsets at which the door waited for a key to waits.txt.
+void keep_for_pictures(const std::string &stream, const std::vector<size_t> &waits)
+{
+    const char *dir = std::getenv("RIP_SCREENS_OUT");
+    if (dir == nullptr || *dir == '\0')
+        return;
+    std::ofstream(std::string(dir) + "/visit.rip", std::ios::binary) << stream;
+    std::ofstream offsets(std::string(dir) + "/waits.txt");
+    for (size_t at : waits)
+        offsets << at << "\n";
 }
 
 class DoorOverRip : public riptest::RipCaller {
@@ -211,6 +228,7 @@ TEST_F(DoorOverRip, EveryScreenClosesItsSceneBeforeWaiting)
     ASSERT_GE(key_times.sent_at_key.size(), 10u);
     for (size_t at : key_times.sent_at_key)
         EXPECT_EQ(open_fields(r, at), std::vector<std::string>{}) << "a key taken at offset " << at;
+    keep_for_pictures(stream, key_times.sent_at_key);
 }
 
 TEST_F(DoorOverRip, TheFirstMainMenuHasItsHelpField)
@@ -324,6 +342,41 @@ TEST_F(DoorOverRip, TheGuidesLinesStayInsideTheFrame)
         EXPECT_GT(c[0], interior_left) << c.text();
     }
     EXPECT_GE(longest, 74u) << "the guide's longest lines were drawn";
+}
+
+// The reader window ends above the status panel's bottom: for the RIP
+// caller that strip is blacked out while the window is open, and back at the
+// Main Menu the panel is drawn again with its messages.
+TEST_F(DoorOverRip, NoStripOfTheStatusPanelShowsUnderTheReader)
+{
+    make_story(1, "Tale");
+    draw_status_window();
+    status_message("A message kept");
+    mark();
+    typist.type({kittest::after_sent("(Q)uit"), kittest::keys("Q")});
+    ASSERT_TRUE(show_story(1));
+    typist.join();
+    const riptest::Result reading = riptest::commands_of(sent());
+    // The panel spans y 210 to 266 from x 8 to 616; the window's frame ends at y 238.
+    long fill = -1;
+    bool strip_hidden = false;
+    for (const Command &c : reading.commands) {
+        if (c.name == "S")
+            fill = c[1];
+        else if (c.name == "B" && fill == 0)
+            strip_hidden = strip_hidden || c.numbers == std::vector<long>{8, 239, 616, 266};
+    }
+    EXPECT_TRUE(strip_hidden);
+
+    mark();
+    status_show_again();
+    std::vector<std::string> drawn;
+    for (const Command &c : riptest::commands_of(sent()).named("@"))
+        drawn.push_back(c.text());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Status/Error Messages", "A message kept"}));
+    mark();
+    status_show_again();
+    EXPECT_EQ(sent(), "") << "drawn again only once";
 }
 
 }  // namespace
