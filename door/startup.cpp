@@ -320,6 +320,8 @@ void show_rules()
 
 void use_door_windows()
 {
+    wk_control.video_save_hook = rip_save_area;
+    wk_control.video_restore_hook = rip_restore_area;
     wk_set_painter(rip_painter());
     wk_window_rows_below(1);
 }
@@ -330,8 +332,6 @@ void fill_before_init()
     copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
     c.no_blanking = 1;
     c.input_buffer_size = 2048;
-    c.video_save_hook = rip_save_area;
-    c.video_restore_hook = rip_restore_area;
     use_door_windows();
     c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
