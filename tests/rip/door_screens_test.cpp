@@ -379,4 +379,20 @@ TEST_F(DoorOverRip, NoStripOfTheStatusPanelShowsUnderTheReader)
     EXPECT_EQ(sent(), "") << "drawn again only once";
 }
 
+// Help at a RIP menu tells the caller to click or press a letter: RIP
+// menus take no arrows and no Enter.
+TEST_F(DoorOverRip, MenuHelpSaysWhatARipCallerDoes)
+{
+    typist.type({kittest::after_sent("Quit the Door<>Q"), kittest::keys_until_sent("\x1a", "(Q)uit"),
+                 kittest::keys("Q"), kittest::keys("Q")});
+    main_menu();
+    typist.join();
+    std::string help;
+    for (const Command &c : riptest::commands_of(sent()).named("@"))
+        help += c.text() + " ";
+    ASSERT_NE(help.find("THE MAIN MENU"), std::string::npos);
+    EXPECT_NE(help.find("With RIP graphics the choices are"), std::string::npos) << help;
+    EXPECT_NE(help.find("click one or press its letter"), std::string::npos) << help;
+}
+
 }  // namespace
