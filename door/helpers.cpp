@@ -84,11 +84,16 @@ void press_a_key()
     if (wk_control.user_rip)
         send_rip_key_prompt();
     rip_puts(KEY_PROMPT);
+    wait_for_a_key();
+    wk_set_attrib(attribute);
+}
+
+void wait_for_a_key()
+{
     unsigned char key;
     do
         key = wk_get_key(1);
     while (key == CTRL_S || key == CTRL_Q);
-    wk_set_attrib(attribute);
 }
 
 void end_door(int error_level)

@@ -194,3 +194,9 @@ void status_show_again()
 }
 
 bool status_panel_hidden() { return panel_hidden; }
+
+void status_hold()
+{
+    status_message("Press a key to go on.");
+    wait_for_a_key();
+}

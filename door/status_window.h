@@ -27,6 +27,9 @@ void status_hide_below(int bottom_row);
 void status_show_again();
 // A window hides part of the RIP panel now.
 bool status_panel_hidden();
+// A refused entry's message stays until the caller has seen it: a key is
+// asked for before anything is drawn over the window.
+void status_hold();
 // Row of the next message; outside 16 .. 21 when the window is not drawn.
 int status_next_row();
 

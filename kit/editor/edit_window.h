@@ -38,6 +38,9 @@ public:
     bool run(char *result, size_t result_size);
     // The frame drawn again, the cursor back on its line.
     void redraw();
+    // Fills the lines from a text of lines ended by "\n\r" (a page kept
+    // from an earlier session); each line keeps its own end.
+    void load_text(const std::string &text);
 
     FSEditLine *line_after(const FSEditLine *line) const;
     FSEditLine &line(int number) const { return *edit_lines[number - 1]; }
@@ -91,6 +94,12 @@ EditWindow *open_editor();
 char wk_fsedit(char *text, const char *title, char row, char column, char width,
                char text_rows, char fore_colour, char back_colour);
 bool wk_edredraw();
+// The text of the editor open now, as Save would give it; false when none
+// is open.  What a session that ends mid-entry keeps of it.
+bool wk_fsedit_text(char *text, size_t size);
+// The next wk_fsedit starts with this text (lines ended by "\n\r")
+// instead of an empty page; null or "" takes it back.
+void wk_fsedit_start_text(const char *text);
 
 }  // namespace wk
 

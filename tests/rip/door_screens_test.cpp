@@ -320,9 +320,11 @@ TEST_F(DoorOverRip, TheReadersHeaderIsReadableOnTheWhiteWindow)
     EXPECT_EQ(colour_of["Entry by "], 4) << "the window's colour";
     EXPECT_EQ(colour_of["Ada Writer"], 6) << "yellow drawn as brown";
     EXPECT_EQ(colour_of[", made on "], 4) << "white drawn in the window's red";
-    for (const auto &[text, colour] : drawn)
-        if (text.find("Once upon") != std::string::npos)
+    for (const auto &[text, colour] : drawn) {
+        if (text.find("Once upon") != std::string::npos) {
             EXPECT_NE(colour, 15) << text;
+        }
+    }
 }
 
 // Every line of the guide stays inside the white interior of its window,

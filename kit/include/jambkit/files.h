@@ -1,7 +1,7 @@
 /*
  * jambkit/files.h - the kit's calendar clock and the files a door shares
  * with its other nodes: lock markers whose holder can be told alive or
- * dead, and whole writes.
+ * dead, whole writes, and plain texts out of their records.
  *
  * Calendar time follows the kit's clock, so a door's dates and time-outs
  * move with it wherever the kit's do.
@@ -37,6 +37,9 @@ WK_API void wk_marker_release(int fd);
 WK_API int wk_marker_alive(const char *path);
 /* Writes all `length` bytes; 1, or 0 on any failure (some may be written). */
 WK_API int wk_write_whole(int fd, const void *data, size_t length);
+/* Takes control bytes (C0 and DEL) out of a text read from a shared file,
+ * in place, so no terminal escape in it reaches a caller. */
+WK_API void wk_plain_text(char *text);
 
 #ifdef __cplusplus
 }

@@ -1,11 +1,13 @@
 /*
- * files_exports.cpp - the kit's exported calendar clock, lock markers and
- * whole writes: the platform layer's own functions under C names.
+ * files_exports.cpp - the kit's exported calendar clock, lock markers,
+ * whole writes and plain texts: the platform and core functions under C
+ * names.
  */
 #include "jambkit/files.h"
 #include "platform/clock.h"
 #include "platform/file_lock.h"
 #include "platform/write_whole.h"
+#include "core/plain_text.h"
 
 extern "C" WK_API time_t wk_calendar_now(void)
 {
@@ -44,4 +46,10 @@ extern "C" WK_API int wk_marker_alive(const char *path)
 extern "C" WK_API int wk_write_whole(int fd, const void *data, size_t length)
 {
     return plat::write_whole(fd, data, length) ? 1 : 0;
+}
+
+extern "C" WK_API void wk_plain_text(char *text)
+{
+    if (text != nullptr)
+        wk::strip_control_bytes(text);
 }
