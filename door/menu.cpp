@@ -78,8 +78,6 @@ void main_menu()
         wk_set_activity("At the Main Menu");
         status_show_again();  // the windows of the last choice are gone
         const char choice = main_menu_choice();
-        if (choice != 0 && choice != 'Q')
-            status_new_action();
         switch (choice) {
         case 'A': wk_set_activity("Adding to a story"); add_entry(); break;
         case 'N': wk_set_activity("Starting a story"); start_story(); break;

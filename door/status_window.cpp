@@ -130,18 +130,6 @@ void clear_status_window()
     rip_set_attrib(attribute);
 }
 
-void status_new_action()
-{
-    if (!window_drawn() || next_row == STATUS_FIRST_ROW)
-        return;
-    const int row = wk_wherey();
-    const int column = wk_wherex();
-    const int attribute = wk_get_attrib();
-    clear_status_window();
-    rip_gotoxy(row, column);
-    rip_set_attrib(attribute);
-}
-
 void status_message(const char *format, ...)
 {
     const int row = wk_wherey();

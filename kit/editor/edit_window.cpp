@@ -237,6 +237,20 @@ void EditWindow::refuse(int bells)
     notice_shown = true;
 }
 
+// Enter on line 50 has no line below to move to, and rings.  On an empty
+// line 50 it still makes the break after line 49, so the caller's next
+// words start a paragraph of their own instead of running on from it.
+void EditWindow::end_last_paragraph()
+{
+    FSEditLine &last = line(LINE_COUNT);
+    if (last.length() > 0) {
+        refuse(1);
+        return;
+    }
+    line(LINE_COUNT - 1).hard_end = 1;
+    last.hard_end = 1;
+}
+
 void EditWindow::backspace()
 {
     const int current = current_line();
@@ -299,9 +313,12 @@ void EditWindow::edit_key(int key)
     const int current = current_line();
     switch (key) {
     case KEY_ENTER:
-        // A split that would push text off line 50 is refused like Enter
-        // on line 50 itself, so the caller learns the entry is full.
-        if (current == LINE_COUNT || !line(current).split_at(position())) {
+        if (current == LINE_COUNT) {
+            end_last_paragraph();
+        } else if (!line(current).split_at(position())) {
+            // A split that would push text off line 50 is refused like
+            // Enter inside line 50's text, so the caller learns the entry
+            // is full.
             refuse(1);
         } else {
             go_to_line(current + 1);

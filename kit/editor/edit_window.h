@@ -82,6 +82,7 @@ private:
     // the next key clears.
     void refuse(int bells);
     bool notice_shown = false;
+    void end_last_paragraph();
     void backspace();
     void page_down();
     void move_right();

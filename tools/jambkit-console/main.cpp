@@ -16,13 +16,24 @@ namespace {
 
 void usage(FILE *to)
 {
-    fputs("Usage: jambkit-console            list the running nodes\n"
-          "       jambkit-console <node>     watch a node and type as its sysop\n"
-          "       jambkit-console -w         print every page as it happens\n"
-          "Attached: Ctrl-] detaches, F12 takes the keyboard, F11 gives it up.\n",
+    fputs("Usage: jambkit-console            list the running nodes: node, program, caller,\n"
+          "                                  minutes left and what the caller is doing\n"
+          "       jambkit-console <node>     attach to a node: its local screen, in colour,\n"
+          "                                  and your keys as its sysop's local keys\n"
+          "       jambkit-console -w         print one line for every page from any node\n"
+          "                                  (for a notification script); Ctrl-C ends it\n"
+          "       jambkit-console -h         this text\n"
+          "\n"
+          "Attached, every sysop key works as on the node's own console (F9 the help\n"
+          "page, Alt-C chat, Up and Down for time, Alt-H hang up).  Ctrl-] detaches and\n"
+          "leaves the session running; Ctrl-L draws the screen again.  The first sysop\n"
+          "to type holds the keyboard; F12 takes it over, F11 gives it back.\n"
+          "\n"
+          "Nodes are found by their console sockets in $XDG_RUNTIME_DIR, or else in\n"
+          "/tmp/jambkit-<uid>: run it as the user the BBS runs its doors as.\n"
+          "Exit status 0; 1 when the directory or the node cannot be reached.\n",
           to);
 }
-
 
 }  // namespace
 
