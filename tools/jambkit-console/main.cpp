@@ -5,12 +5,15 @@
  *   jambkit-console <node>     shows that node's local screen and types on
  *                              its local keyboard (Ctrl-] detaches)
  *   jambkit-console -w         prints each page from any node as it comes
+ *   jambkit-console --web [ADDRESS:]PORT [--token-file FILE]
+ *                              serves every node's console to a browser
  */
 #include <cstdio>
 #include <cstring>
 
 #include "nodes.h"
 #include "viewer.h"
+#include "web.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ void usage(FILE *to)
           "                                  and your keys as its sysop's local keys\n"
           "       jambkit-console -w         print one line for every page from any node\n"
           "                                  (for a notification script); Ctrl-C ends it\n"
+          "       jambkit-console --web [ADDRESS:]PORT [--token-file FILE]\n"
+          "                                  serve every node's console to a browser\n"
+          "                                  (127.0.0.1 unless ADDRESS says otherwise) at\n"
+          "                                  the address it prints, whose ?token= is the\n"
+          "                                  secret; FILE (mode 0600) holds one of your own\n"
           "       jambkit-console -h         this text\n"
           "\n"
           "Attached, every sysop key works as on the node's own console (F9 the help\n"
@@ -46,6 +54,12 @@ int main(int argc, char **argv)
     if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
         usage(stdout);
         return 0;
+    }
+    if (argc >= 3 && strcmp(argv[1], "--web") == 0) {
+        if (argc == 3)
+            return console::serve_web(argv[2], "");
+        if (argc == 5 && strcmp(argv[3], "--token-file") == 0)
+            return console::serve_web(argv[2], argv[4]);
     }
     unsigned node;
     if (argc == 2 && console::parse_node(argv[1], &node))
