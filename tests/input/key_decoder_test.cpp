@@ -1,5 +1,5 @@
 /*
- * terminal_keys_test.cpp - the keyboard sequence decoder, by table: the
+ * key_decoder_test.cpp - the key sequence decoder, by table: the
  * bytes a terminal sends and the PC key codes they stand for.
  */
 #include <gtest/gtest.h>
@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 
 namespace {
 
-using plat::TerminalKeys;
+using wk::KeyDecoder;
 using Keys = std::vector<uint16_t>;
 
 // An empty read stands for the escape wait running out with no byte.
 const std::string WAIT_ENDS;
 
-Keys decode(TerminalKeys &decoder, const std::vector<std::string> &reads)
+Keys decode(KeyDecoder &decoder, const std::vector<std::string> &reads)
 {
     Keys keys;
-    uint16_t out[TerminalKeys::MAX_KEYS];
+    uint16_t out[KeyDecoder::MAX_KEYS];
     for (const std::string &read : reads) {
         if (read.empty()) {
             const int n = decoder.flush(out);
@@ -120,7 +120,7 @@ TEST_P(Sequence, DecodesWholeAndSplitAtEveryByte)
 {
     const SequenceCase &c = GetParam();
     for (size_t split = 0; split <= c.bytes.size(); ++split) {
-        TerminalKeys decoder;
+        KeyDecoder decoder;
         const Keys keys = decode(decoder, {c.bytes.substr(0, split), c.bytes.substr(split)});
         EXPECT_EQ(keys, c.keys) << "split after " << split << " bytes";
         EXPECT_FALSE(decoder.pending());
@@ -152,7 +152,7 @@ class EscapeWait : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EscapeWait, EndsTheUnfinishedSequence)
 {
-    TerminalKeys decoder;
+    KeyDecoder decoder;
     EXPECT_EQ(decode(decoder, GetParam().reads), GetParam().keys);
     EXPECT_FALSE(decoder.pending());
 }
@@ -160,10 +160,10 @@ TEST_P(EscapeWait, EndsTheUnfinishedSequence)
 INSTANTIATE_TEST_SUITE_P(Terminals, EscapeWait, ::testing::ValuesIn(WAITS),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(TerminalKeys, PendingOnlyInsideASequence)
+TEST(KeyDecoder, PendingOnlyInsideASequence)
 {
-    TerminalKeys decoder;
-    uint16_t out[TerminalKeys::MAX_KEYS];
+    KeyDecoder decoder;
+    uint16_t out[KeyDecoder::MAX_KEYS];
     decoder.feed('a', out);
     EXPECT_FALSE(decoder.pending());
     decoder.feed(0x1b, out);
