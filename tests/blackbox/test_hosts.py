@@ -254,8 +254,11 @@ class PtyCaller(Caller):
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.chdir(cwd)
+                # Node sockets of their own, apart from other tests' doors.
+                sockets = os.path.join(cwd, ".sockets")
+                os.makedirs(sockets, mode=0o700, exist_ok=True)
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-                       "LANG": "C.UTF-8", "HOME": cwd}
+                       "LANG": "C.UTF-8", "HOME": cwd, "XDG_RUNTIME_DIR": sockets}
                 env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
                 os.execve(argv[0], argv, env)
             finally:
@@ -479,6 +482,10 @@ def telnet_checks(caller, checks, style):
                 continue
             if following in (251, 252, 253, 254):
                 i += 3
+                continue
+            if following == SB:  # a subnegotiation, to its IAC SE
+                end = wire.find(bytes([IAC, SE]), i + 2)
+                i = len(wire) if end < 0 else end + 2
                 continue
             lone += 1
         i += 1
