@@ -9,6 +9,7 @@
 
 #include "door.h"
 #include "jambkit.h"
+#include "kit/comm/caller_keys.h"
 #include "rip/rip.h"
 
 namespace {
@@ -76,9 +77,9 @@ void press_a_key()
     if (wk_control.user_rip)
         send_click_button();
     rip_puts("< Press a Key >");
-    unsigned char key;
+    int key;
     do
-        key = wk_get_key(1);
+        key = wk::read_key();
     while (key == CTRL_S || key == CTRL_Q);
     wk_set_attrib(attribute);
 }

@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "config.h"
 #include "console.h"
+#include "kit/comm/caller_keys.h"
 #include "door.h"
 #include "help.h"
 #include "platform/clock.h"
@@ -142,7 +143,7 @@ void local_login()
 {
     wk_printf("\n\rSorry, but %s requires ANSI.  Hope you can join us soon!\n\r< Press a Key >",
               wk_control.program_name);
-    wk_get_key(1);
+    wk::read_key();
     end_door(10);
 }
 
@@ -288,7 +289,7 @@ void door_join()
     // The title is cleared away after its key, so that the documentation
     // window of a new player does not open over the rest of the art.
     if (wk_send_file(game_path("QUILMOOT")) == 1) {
-        wk_get_key(1);
+        wk::read_key();
         wk_clr_scr();
     }
     release_node_locks();

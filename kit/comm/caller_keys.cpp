@@ -86,10 +86,10 @@ int KeyReader::read(KeyByteSource &source)
         next_ = count_ = 0;
         const int byte = source.nextByte();
         if (byte == 0) {
-            // The local keyboard's extended key: its scan code follows at
-            // once (a caller's terminal may send the same pair).  A 0 with
-            // nothing after it, or a second 0 (what an ended session
-            // reads), is no key: 0.
+            // An extended key (the local keyboard's, or one the program
+            // stuffed): its scan code follows at once.  A 0 with nothing
+            // after it, or a second 0 (what an ended session reads), is no
+            // key: 0.
             if (!byteWithin(source, source.sequenceWaitMs(SCAN_CODE_WAIT_MS)))
                 return 0;
             return source.nextByte() << 8;

@@ -7,7 +7,8 @@
  * code shifted left by 8 (PC_UP 0x4800, PC_DELETE 0x5300, ...).  In the
  * queue an extended key of the local keyboard is a 0 byte and its scan
  * code; a caller's keys are the bytes the terminal sent, ESC sequences
- * included, which the key decoder turns into keys.  An ESC is the start of
+ * included, which the key decoder turns into keys.  The NUL of a caller's
+ * Enter (CR NUL) never gets here: the line takes it out (comm/enter_fold.h).  An ESC is the start of
  * a sequence only when its next byte follows within the escape wait: 2 ms
  * for the local keyboard, sized to the caller's line otherwise
  * (comm/key_timing.h).  Every later byte of a sequence gets the same wait,

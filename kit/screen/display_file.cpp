@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "screen/emulator.h"
+#include "comm/caller_keys.h"
 #include "comm/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
@@ -479,8 +480,8 @@ PageAnswer page_pause_prompt()
     wk_set_attrib(attribute);
     PageAnswer answer = PageAnswer::STOP;
     while (initialised()) {  // a session ended under the prompt stops the listing
-        const int key = wk_get_key(1);
-        const int lower = tolower(key);
+        const int key = read_key();
+        const int lower = key > 0xFF ? 0 : tolower(key);
         if (key == '\r' || lower == tolower(c.continue_yes)) {
             answer = PageAnswer::GO_ON;
             break;
