@@ -156,8 +156,12 @@ bool hotkey_pressed()
     const char *keys = hotkey_menu_keys;
     if (keys == nullptr)
         return false;
-    unsigned char key = 0;
-    while (take_key(&key)) {
+    // Through the key reader, so that a key sequence is one key, never a
+    // letter of the menu.
+    int key = 0;
+    while ((key = read_waiting_key()) >= 0) {
+        if (key == 0 || key > 0xFF)
+            continue;
         for (const char *k = keys; *k; ++k)
             if (toupper(static_cast<unsigned char>(*k)) == toupper(key)) {
                 hotkey_menu_pressed = static_cast<unsigned char>(*k);
