@@ -74,8 +74,6 @@ void main_menu()
         // What the caller is doing, for the sysop's list of nodes.
         wk_set_activity("At the Main Menu");
         const char choice = main_menu_choice();
-        if (choice != 0 && choice != 'Q')
-            status_new_action();
         switch (choice) {
         case 'A': wk_set_activity("Adding to a story"); add_entry(); break;
         case 'N': wk_set_activity("Starting a story"); start_story(); break;

@@ -114,18 +114,6 @@ void clear_status_window()
     rip_set_attrib(attribute);
 }
 
-void status_new_action()
-{
-    if (!window_drawn() || next_row == STATUS_FIRST_ROW)
-        return;
-    const int row = wk_wherey();
-    const int column = wk_wherex();
-    const int attribute = wk_get_attrib();
-    clear_status_window();
-    rip_gotoxy(row, column);
-    rip_set_attrib(attribute);
-}
-
 void status_message(const char *format, ...)
 {
     const int row = wk_wherey();
@@ -156,4 +144,10 @@ void status_message(const char *format, ...)
     ++next_row;
     rip_gotoxy(row, column);
     rip_set_attrib(attribute);
+}
+
+void status_hold()
+{
+    status_message("Press a key to go on.");
+    wait_for_a_key();
 }

@@ -254,12 +254,12 @@ class PtyCaller(Caller):
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.chdir(cwd)
-                # Node sockets of their own, apart from other tests' doors.
-                sockets = os.path.join(cwd, ".sockets")
-                os.makedirs(sockets, mode=0o700, exist_ok=True)
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
-                       "LANG": "C.UTF-8", "HOME": cwd, "XDG_RUNTIME_DIR": sockets}
-                env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
+                       "LANG": "C.UTF-8", "HOME": cwd}
+                # The test's own node sockets (CTest gives each test a
+                # directory), so no session elsewhere on node 1 meets it.
+                env.update((k, v) for k, v in os.environ.items()
+                           if k.endswith("SAN_OPTIONS") or k == "XDG_RUNTIME_DIR")
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
