@@ -26,6 +26,7 @@ struct CommandLine {
     bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
     bool telnet = false;            // -TELNET: the socket speaks telnet, whatever the host
     bool seconds = false;           // -SECONDS: DOOR32.SYS line 9 counts seconds
+    uint8_t del_key = 0;            // -DEL:BACKSPACE, -DEL:DELETE: WK_DEL_*; 0 = by terminal
     bool help = false;              // -?, /?, -h, --help, -HELP
     bool version = false;           // -V, --version
 };

@@ -10,8 +10,7 @@
 #include "door.h"
 #include "help.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "menu.h"
 #include "players.h"
 #include "record_bytes.h"
@@ -92,7 +91,7 @@ bool keep_draft(int story, const char *title, const char *text)
     draft.story = story;
     draft.player = wk_control.user_name;
     draft.title = title;
-    draft.saved = static_cast<int32_t>(plat::calendar_now());
+    draft.saved = static_cast<int32_t>(wk_calendar_now());
     draft.text = text;
     return replace_game_file(draft_name(story).c_str(), pack_draft(draft));
 }
@@ -134,7 +133,7 @@ bool unpack_draft(const std::string &bytes, Draft *draft)
     draft->text.clear();
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = b[draft_field::text + i];
-        if (c == '\n' || c == '\r' || !wk::is_control_byte(c))
+        if (c == '\n' || c == '\r' || !is_control_byte(c))
             draft->text += static_cast<char>(c);
     }
     return true;
@@ -149,7 +148,7 @@ void offer_draft(int story)
     const int choice =
         door_menu("You Have an Unfinished Entry", "^Yes, Take It Up|^No, Throw It Away", 8, 8, 1, 0);
     if (choice == 1) {
-        door_ui::wk_fsedit_start_text(draft.text.c_str());
+        wk_fsedit_start_text(draft.text.c_str());
     } else {
         forget_draft(story);
         status_message("Your unfinished entry is thrown away.");
@@ -166,7 +165,7 @@ void drafting_begins(int story, const char *title, const char *buffer)
 void drafting_stops()
 {
     drafting_story = -1;
-    door_ui::wk_fsedit_start_text(nullptr);
+    wk_fsedit_start_text(nullptr);
 }
 
 bool drafting_ends(const char *kept_text)
@@ -175,7 +174,7 @@ bool drafting_ends(const char *kept_text)
         return false;
     const int story = drafting_story;
     drafting_story = -1;
-    door_ui::wk_fsedit_start_text(nullptr);
+    wk_fsedit_start_text(nullptr);
     if (kept_text && has_words(kept_text) && keep_draft(story, drafting_title, kept_text))
         return true;
     forget_draft(story);
@@ -188,7 +187,7 @@ void keep_draft_at_exit()
         return;
     static char text[DRAFT_TEXT_LIMIT + 1];
     // The editor closing after Save has its text in the buffer already.
-    if (!door_ui::wk_fsedit_text(text, sizeof text))
+    if (!wk_fsedit_text(text, sizeof text))
         copy_text(text, sizeof text, drafting_buffer ? drafting_buffer : "");
     const int story = drafting_story;
     drafting_story = -1;

@@ -13,7 +13,6 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
 #include "locks.h"
 #include "record_bytes.h"
 
@@ -337,7 +336,7 @@ bool purge_players()
     if (!lock.held())
         return false;
     users_locked_by_purge = true;
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     const int count = player_count();
     bool purged = false;
     for (int slot = 0; slot < count; ++slot) {

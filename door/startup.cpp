@@ -21,10 +21,9 @@
 #include "door.h"
 #include "drafts.h"
 #include "help.h"
-#include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -146,7 +145,7 @@ void local_login()
 {
     wk_printf("\n\rSorry, but %s requires ANSI.  Hope you can join us soon!\n\r< Press a Key >",
               wk_control.program_name);
-    wk_get_key(1);
+    wk_read_key();
     end_door(10);
 }
 
@@ -247,7 +246,7 @@ PlayerRecord join_as_known_player(int slot)
 
 void welcome(PlayerRecord &record)
 {
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     wk_clr_scr();
     record.name[sizeof record.name - 1] = '\0';
     wk_printf("\n\r\207cyan\207Welcome, %s!", record.name);
@@ -292,7 +291,7 @@ void door_join()
     // The title is cleared away after its key, so that the documentation
     // window of a new player does not open over the rest of the art.
     if (wk_send_file(game_path("QUILMOOT")) == 1) {
-        wk_get_key(1);
+        wk_read_key();
         wk_clr_scr();
     }
     release_node_locks();
@@ -316,7 +315,7 @@ void show_rules()
     const int window =
         open_file_window(game_path("BBSRULE.TXT"), "Important Warning!", 3, 5, 15, 5, 1, 15, 5);
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }
 
 }  // namespace
@@ -340,6 +339,14 @@ static void name_log_before_init()
         copy_text(wk_control.logfile_name, sizeof wk_control.logfile_name, path);
 }
 
+void use_door_windows()
+{
+    wk_control.video_save_hook = rip_save_area;
+    wk_control.video_restore_hook = rip_restore_area;
+    wk_set_painter(rip_painter());
+    wk_window_rows_below(1);
+}
+
 void fill_before_init()
 {
     wk_control_t &c = wk_control;
@@ -349,8 +356,7 @@ void fill_before_init()
     name_log_before_init();
     c.no_blanking = 1;
     c.input_buffer_size = 2048;
-    c.video_save_hook = rip_save_area;
-    c.video_restore_hook = rip_restore_area;
+    use_door_windows();
     c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
 

@@ -33,8 +33,6 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "kit/platform/write_whole.h"
 #include "locks.h"
 #include "record_bytes.h"
 
@@ -110,7 +108,7 @@ Replace replace_file(const std::string &target, const std::string &replacement,
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
-    bool ok = plat::write_whole(fd, bytes, length) && fsync(fd) == 0;
+    bool ok = wk_write_whole(fd, bytes, length) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
         sync_game_directory();
@@ -153,7 +151,7 @@ bool append_to_story_file(int n, const std::string &bytes)
     if (fd < 0)
         return false;
     const off_t old_length = lseek(fd, 0, SEEK_END);
-    const bool ok = old_length >= 0 && plat::write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool ok = old_length >= 0 && wk_write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok && old_length >= 0) {
         const int cut = ftruncate(fd, old_length);
         (void)cut;  // should even this fail, the index still does not count the tail
@@ -427,7 +425,7 @@ std::string entry_date(time_t t)
     static const char *const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const struct tm local = plat::local_time(t);
+    const struct tm local = wk_local_time(t);
     char text[32];
     snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
              months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
@@ -440,7 +438,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     if (!valid_story(n))
         return false;
     bool had_lines = story_record(n).lines > 0;
-    std::string entry = entry_header(anonymous, entry_date(plat::calendar_now()));
+    std::string entry = entry_header(anonymous, entry_date(wk_calendar_now()));
     int count = HEADER_LINES;
     for (const std::string &line : entry_lines(text)) {
         ++count;
@@ -456,7 +454,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     open_index(n);
     StoryRecord &record = story_record(n);
     if (had_lines) {
-        record.last_entry = static_cast<int32_t>(plat::calendar_now());
+        record.last_entry = static_cast<int32_t>(wk_calendar_now());
         // The file's own count when it is ahead: it also takes in an entry
         // whose count a killed node never saved.
         const int counted = std::max(record.lines + count, count_story_lines(n));

@@ -70,11 +70,12 @@ const char *const CUSTOM_KEYWORDS[WK_CUSTOM_KEYWORDS] = {
 // Keywords for the ways Linux BBSes hand over a caller.  They are kept out
 // of the renamable table, whose size and order doors may rely on.
 enum HostKeyword {
-    HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_TELNET_SOCKET,
+    HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_DEL_KEY, HK_TELNET_SOCKET,
     HK_TIME_IN_SECONDS, HK_REAL_NAMES, HK_COUNT
 };
 const char *const HOST_KEYWORDS[HK_COUNT] = {"StandardIO", "SocketHandle", "RawSocket", "UTF8",
-                                             "TelnetSocket", "TimeInSeconds", "RealNames"};
+                                             "DelKey", "TelnetSocket", "TimeInSeconds",
+                                             "RealNames"};
 
 constexpr size_t CONFIG_LINE_LIMIT = 256;
 constexpr size_t KEYWORD_LIMIT = 32;
@@ -260,6 +261,12 @@ bool apply_host_keyword(const char *keyword, const char *value)
         return true;
     case HK_RAW_SOCKET: c.line_raw = 1; return true;
     case HK_UTF8: c.line_utf8 = 1; return true;
+    case HK_DEL_KEY:  // "Backspace" (xterm and its kind) or "Delete" (BBS terminals)
+        if (strcasecmp(value, "Backspace") == 0)
+            c.line_del_key = WK_DEL_BACKSPACE;
+        else if (strcasecmp(value, "Delete") == 0)
+            c.line_del_key = WK_DEL_DELETE;
+        return true;
     case HK_TELNET_SOCKET: c.line_telnet = 1; return true;
     case HK_TIME_IN_SECONDS: c.line_seconds = 1; return true;
     case HK_REAL_NAMES: c.line_real_names = 1; return true;

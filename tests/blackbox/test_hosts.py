@@ -360,7 +360,7 @@ HOST_STYLES = [
     # the pty closed on hang-up.
     Style("WWIV 5.9, STDIO chain", "WWIV, STDIO", "pty", 0, -1, "WWIV, STDIO chain",
           software=WWIV, drop_name="door32.sys", end="\n", line9="1500", minutes=25,
-          placeholders=("%E", "drop")),
+          enter="\r\x00", placeholders=("%E", "drop")),
     # ENiGMA: a pty at the caller's size, TERM=xterm, comm type 2 / -1 and a
     # fixed 546 minutes; one SIGHUP on hang-up.
     Style("ENiGMA, stdio, code page 437", "ENiGMA\u00bd", "pty", 2, -1, "standard I/O (-STDIO)",
@@ -594,6 +594,10 @@ def telnet_checks(caller, checks):
                 continue
             if following in (251, 252, 253, 254):
                 i += 3
+                continue
+            if following == SB:  # a subnegotiation, to its IAC SE
+                end = wire.find(bytes([IAC, SE]), i + 2)
+                i = len(wire) if end < 0 else end + 2
                 continue
             lone += 1
         i += 1
