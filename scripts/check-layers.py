@@ -47,7 +47,6 @@ ALLOWED = {
     "kit/screen/local_screen.cpp -> kit/sysop/console_server.h",
     "kit/screen/video.cpp -> kit/sysop/console_server.h",
     "kit/dropfiles/config.cpp -> kit/sysop/console_server.h",
-    "kit/dropfiles/list_files.cpp -> kit/screen/display_file.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
