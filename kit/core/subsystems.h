@@ -70,8 +70,6 @@ void screen_reset_for_exit(bool clear);
 void *screen_open_notice(const char *text, int left, int top, int right, int bottom,
                          unsigned char attribute, int text_column, int text_row);
 void screen_close_notice(void *handle);
-// Seeds the generator behind wk_random.
-void random_seed(uint32_t seed);
 // Cursor and text helpers for the kernel's warnings on row 23.
 void screen_show_warning(const char *text);
 
