@@ -13,9 +13,9 @@
 
 #include "door.h"
 #include "jambkit.h"
+#include "kit/platform/bytes.h"
 #include "kit/platform/clock.h"
 #include "locks.h"
-#include "record_bytes.h"
 
 namespace {
 
@@ -100,14 +100,14 @@ public:
         uint8_t bytes[PLAYER_COUNT_SIZE];
         if (fseek(file_, 0, SEEK_SET) != 0 || fread(bytes, sizeof bytes, 1, file_) != 1)
             return false;
-        count = get_i16le(bytes);
+        count = wk::Bytes(bytes, sizeof bytes).get_s16le(0);
         return true;
     }
 
     bool write_count(int16_t count)
     {
         uint8_t bytes[PLAYER_COUNT_SIZE];
-        put_i16le(bytes, count);
+        wk::Bytes(bytes, sizeof bytes).put_s16le(0, count);
         return fseek(file_, 0, SEEK_SET) == 0 && fwrite(bytes, sizeof bytes, 1, file_) == 1;
     }
 
@@ -197,24 +197,26 @@ bool due_for_purge(const PlayerRecord &record, time_t now)
 
 void pack_player(const PlayerRecord &record, uint8_t bytes[PLAYER_RECORD_SIZE])
 {
-    bytes[player_field::in_use] = record.in_use;
-    put_i16le(bytes + player_field::slot, record.slot);
-    put_text(bytes + player_field::name, record.name, PLAYER_NAME_SIZE);
-    put_i16le(bytes + player_field::daily_count, record.daily_count);
-    put_i32le(bytes + player_field::last_on, record.last_on);
+    wk::Bytes out(bytes, PLAYER_RECORD_SIZE);
+    out.put_u8(player_field::in_use, record.in_use);
+    out.put_s16le(player_field::slot, record.slot);
+    out.put_padded_text(player_field::name, record.name, PLAYER_NAME_SIZE);
+    out.put_s16le(player_field::daily_count, record.daily_count);
+    out.put_s32le(player_field::last_on, record.last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
-        put_u16le(bytes + player_field::high_water + 2 * i, record.high_water[i]);
+        out.put_u16le(player_field::high_water + 2 * i, record.high_water[i]);
 }
 
 void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record)
 {
-    record.in_use = bytes[player_field::in_use];
-    record.slot = get_i16le(bytes + player_field::slot);
-    get_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
-    record.daily_count = get_i16le(bytes + player_field::daily_count);
-    record.last_on = get_i32le(bytes + player_field::last_on);
+    const wk::Bytes in(const_cast<uint8_t *>(bytes), PLAYER_RECORD_SIZE);
+    record.in_use = in.get_u8(player_field::in_use);
+    record.slot = in.get_s16le(player_field::slot);
+    in.get_padded_text(player_field::name, record.name, PLAYER_NAME_SIZE);
+    record.daily_count = in.get_s16le(player_field::daily_count);
+    record.last_on = in.get_s32le(player_field::last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
-        record.high_water[i] = get_u16le(bytes + player_field::high_water + 2 * i);
+        record.high_water[i] = in.get_u16le(player_field::high_water + 2 * i);
 }
 
 namespace {

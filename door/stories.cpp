@@ -33,10 +33,10 @@
 
 #include "door.h"
 #include "jambkit.h"
+#include "kit/platform/bytes.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/write_whole.h"
 #include "locks.h"
-#include "record_bytes.h"
 
 StoryIndex story_index;
 
@@ -58,22 +58,24 @@ std::string story_lock_name(int n)
 
 void pack_story(const StoryRecord &record, uint8_t *bytes)
 {
-    bytes[story_field::in_use] = record.in_use;
-    put_text(bytes + story_field::name, record.name, STORY_NAME_SIZE);
-    put_text(bytes + story_field::author, record.author, STORY_AUTHOR_SIZE);
-    put_text(bytes + story_field::password, record.password, STORY_PASSWORD_SIZE);
-    put_i16le(bytes + story_field::lines, record.lines);
-    put_i32le(bytes + story_field::last_entry, record.last_entry);
+    wk::Bytes out(bytes, STORY_RECORD_SIZE);
+    out.put_u8(story_field::in_use, record.in_use);
+    out.put_padded_text(story_field::name, record.name, STORY_NAME_SIZE);
+    out.put_padded_text(story_field::author, record.author, STORY_AUTHOR_SIZE);
+    out.put_padded_text(story_field::password, record.password, STORY_PASSWORD_SIZE);
+    out.put_s16le(story_field::lines, record.lines);
+    out.put_s32le(story_field::last_entry, record.last_entry);
 }
 
 void unpack_story(const uint8_t *bytes, StoryRecord &record)
 {
-    record.in_use = bytes[story_field::in_use];
-    get_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
-    get_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
-    get_text(record.password, bytes + story_field::password, STORY_PASSWORD_SIZE);
-    record.lines = get_i16le(bytes + story_field::lines);
-    record.last_entry = get_i32le(bytes + story_field::last_entry);
+    const wk::Bytes in(const_cast<uint8_t *>(bytes), STORY_RECORD_SIZE);
+    record.in_use = in.get_u8(story_field::in_use);
+    in.get_padded_text(story_field::name, record.name, STORY_NAME_SIZE);
+    in.get_padded_text(story_field::author, record.author, STORY_AUTHOR_SIZE);
+    in.get_padded_text(story_field::password, record.password, STORY_PASSWORD_SIZE);
+    record.lines = in.get_s16le(story_field::lines);
+    record.last_entry = in.get_s32le(story_field::last_entry);
 }
 
 // Makes a finished rename durable: flushes the directory that holds it.
@@ -236,14 +238,14 @@ StoryRecord &story_record(int n)
 
 void pack_index(const StoryIndex &index, uint8_t bytes[STORY_INDEX_SIZE])
 {
-    put_i16le(bytes, index.count);
+    wk::Bytes(bytes, STORY_INDEX_SIZE).put_s16le(0, index.count);
     for (int i = 0; i < MAX_STORIES; ++i)
         pack_story(index.stories[i], bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i);
 }
 
 void unpack_index(const uint8_t bytes[STORY_INDEX_SIZE], StoryIndex &index)
 {
-    index.count = get_i16le(bytes);
+    index.count = wk::Bytes(const_cast<uint8_t *>(bytes), STORY_INDEX_SIZE).get_s16le(0);
     for (int i = 0; i < MAX_STORIES; ++i)
         unpack_story(bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i, index.stories[i]);
 }
