@@ -44,8 +44,6 @@ ALLOWED = {
     # editor paints through an interface the door fills in.
     "kit/editor/editor_rip.cpp -> door/rip/rip.h",
     # Being moved or turned into registrations.
-    "kit/screen/local_screen.cpp -> kit/sysop/console_server.h",
-    "kit/screen/video.cpp -> kit/sysop/console_server.h",
     "kit/dropfiles/config.cpp -> kit/sysop/console_server.h",
 }
 

@@ -30,6 +30,7 @@
 #include "platform/runtime_dir.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
+#include "screen/screen_sink.h"
 #include "sysop/console_hub.h"
 
 namespace wk {
@@ -211,6 +212,9 @@ void console_loop()
     }
 }
 
+// The local screen hands its images and bells over while the thread serves.
+const ScreenSink screen_sink{console_server_publish, console_server_beep};
+
 void wake_thread()
 {
     if (serving)
@@ -275,7 +279,9 @@ bool console_server_start()
         pending.stop = false;
     }
     serving = true;
+    screen_set_sink(&screen_sink);
     if (!plat::start_thread(console_thread, console_loop)) {
+        screen_set_sink(nullptr);
         serving = false;
         plat::console_unlisten(listener, socket_path);
         listener = plat::Listener();
@@ -295,6 +301,7 @@ void console_server_stop()
     }
     waker->wake();
     plat::join_thread(console_thread);
+    screen_set_sink(nullptr);
     serving = false;
     plat::console_unlisten(listener, socket_path);
     listener = plat::Listener();
