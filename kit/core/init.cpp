@@ -373,6 +373,7 @@ extern "C" WK_API void wk_init(void)
     allocate_line_buffers();
     choose_node();
     multinode_defaults();
+    messaging_register_keys();
     caller_defaults();
     line_prepare();
     if (!keyboard_start(c.input_buffer_size ? c.input_buffer_size : 256))

@@ -74,6 +74,8 @@ void screen_close_notice(void *handle);
 void screen_show_warning(const char *text);
 
 // --- multinode: the message pipes ---
+// Gives the input queue the messaging hot keys (Ctrl-T, Ctrl-O, Ctrl-E).
+void messaging_register_keys();
 bool pipes_start();
 // Sends the leaving message, ends the pipe thread, frees the node's entries.
 void pipes_leave();
