@@ -43,8 +43,6 @@ ALLOWED = {
     # The editor draws its RIP form through the door's RIP layer until the
     # editor paints through an interface the door fills in.
     "kit/editor/editor_rip.cpp -> door/rip/rip.h",
-    # Being moved or turned into registrations.
-    "kit/dropfiles/config.cpp -> kit/sysop/console_server.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -287,6 +287,7 @@ void first_call_steps()
     wk_control_t &c = WK_CONTROL;
     fill_colour_names();
     config_fill_keyword_tables();
+    console_server_add_keyword();
     make_events();
     plat::signals_install(on_hangup_signal);
     if (c.before_init_hook)

@@ -107,6 +107,8 @@ void start_sysop_chat();
 bool console_server_start();
 // Sends viewers the last image and the end, closes the socket.
 void console_server_stop();
+// Adds the console's SysopConsole keyword to the configuration file's.
+void console_server_add_keyword();
 
 // --- dropfiles: drop files, configuration and log ---
 // Finds and reads the primary drop file; false when none could be read.

@@ -23,6 +23,7 @@
 #include "comm/keyboard.h"
 #include "core/subsystems.h"
 #include "core/unlocked_copy.h"
+#include "dropfiles/config.h"
 #include "jambkit/control.h"
 #include "jambkit/sysop.h"
 #include "platform/console.h"
@@ -247,6 +248,14 @@ bool console_wanted(ConsoleWish environment, ConsoleWish keyword, bool has_termi
 void console_server_configure(const char *value)
 {
     configured = console_wish(value);
+}
+
+void console_server_add_keyword()
+{
+    // Beside the renamable table of keywords, which is full.
+    static const ConfigKeyword row{"SysopConsole", ConfigKeyword::Kind::action, 0, 0,
+                                   console_server_configure};
+    config_add_keywords(&row, 1);
 }
 
 bool console_server_running()
