@@ -273,7 +273,7 @@ void finish()
     if (c.after_init_hook)
         c.after_init_hook();
     if (c.user_rip)
-        wk_clr_scr();
+        screen_clear();
 }
 
 // A caller hanging up or the BBS ending the door: end through wk_exit.

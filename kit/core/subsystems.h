@@ -72,6 +72,10 @@ void *screen_open_notice(const char *text, int left, int top, int right, int bot
 void screen_close_notice(void *handle);
 // Cursor and text helpers for the kernel's warnings on row 23.
 void screen_show_warning(const char *text);
+// A warning where the cursor stands (wk_disp_str).
+void screen_show_text(const char *text);
+// Clears the screen for the caller (wk_clr_scr): a RIP caller's starts clean.
+void screen_clear();
 
 // --- multinode: the message pipes ---
 // Gives the input queue the messaging hot keys (Ctrl-T, Ctrl-O, Ctrl-E).
