@@ -26,45 +26,37 @@
 namespace wk {
 namespace {
 
-bool read_graphics(DropLines &lines)
+void take_graphics(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.user_ansi = line.empty() || line[0] != 'M';
-    return true;
 }
 
 // COMn counts ports from 0.
-bool read_port(DropLines &lines)
+void take_port(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     const uint32_t n = port_line_number(line);
     WK_CONTROL.port = static_cast<int8_t>(n);
     WK_CONTROL.port_handle = n + 1;
-    return true;
 }
 
 const LineRow SKIP = skipped_line();
 
 const LineRow CALLINFO_LINES[] = {
-    cased_line(WK_LINE_FIELD(user_name), 35),        // 1
-    SKIP,                                            // 2
-    cased_line(WK_LINE_FIELD(user_location), 25),    // 3
-    number_line(WK_LINE_FIELD(user_security)),       // 4
-    signed_line(WK_LINE_FIELD(user_timelimit)),      // 5
-    special_line(read_graphics),                     // 6
-    cased_line(WK_LINE_FIELD(user_password), 15),    // 7
+    cased_line(WK_LINE_FIELD(user_name), 35),              // 1
+    SKIP,                                                  // 2
+    cased_line(WK_LINE_FIELD(user_location), 25),          // 3
+    number_line(WK_LINE_FIELD(user_security)),             // 4
+    signed_line(WK_LINE_FIELD(user_timelimit)),            // 5
+    taken_line(take_graphics),                             // 6
+    cased_line(WK_LINE_FIELD(user_password), 15),          // 7
     SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP,  // 8-16
-    cased_line(WK_LINE_FIELD(user_home_phone), 12),  // 17
-    SKIP, SKIP, SKIP, SKIP, SKIP,                    // 18-22
-    number_line(WK_LINE_FIELD(user_screen_length)),  // 23
-    SKIP, SKIP, SKIP, SKIP, SKIP,                    // 24-28
-    special_line(read_port),                         // 29
-    SKIP,                                            // 30
-    number_line(WK_LINE_FIELD(baud)),                // 31
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),        // 17
+    SKIP, SKIP, SKIP, SKIP, SKIP,                          // 18-22
+    number_line(WK_LINE_FIELD(user_screen_length)),        // 23
+    SKIP, SKIP, SKIP, SKIP, SKIP,                          // 24-28
+    taken_line(take_port),                                 // 29
+    SKIP,                                                  // 30
+    number_line(WK_LINE_FIELD(baud)),                      // 31
 };
 static_assert(sizeof CALLINFO_LINES / sizeof CALLINFO_LINES[0] == 31, "CALLINFO.BBS has 31 lines");
 

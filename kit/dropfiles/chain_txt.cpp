@@ -35,13 +35,9 @@
 namespace wk {
 namespace {
 
-bool read_sex(DropLines &lines)
+void take_sex(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.user_sex = line.empty() ? 0 : static_cast<uint8_t>(line[0]);
-    return true;
 }
 
 void write_sex(LineWriter &out)
@@ -61,13 +57,9 @@ void write_remote_flag(LineWriter &out)
     out.text(WK_CONTROL.baud == 0 ? "0" : "1");
 }
 
-bool read_seconds_left(DropLines &lines)
+void take_seconds_left(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.user_timelimit = static_cast<int16_t>(leading_number(line) / 60);
-    return true;
 }
 
 void write_seconds_left(LineWriter &out)
@@ -75,13 +67,9 @@ void write_seconds_left(LineWriter &out)
     out.text("    " + std::to_string(WK_CONTROL.user_timelimit * 60) + ".00");
 }
 
-bool read_speed(DropLines &lines)
+void take_speed(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.baud = line.compare(0, 2, "KB") == 0 ? 0 : leading_number(line);
-    return true;
 }
 
 void write_speed(LineWriter &out)
@@ -90,45 +78,31 @@ void write_speed(LineWriter &out)
     out.text(baud == 0 ? std::string("KB") : std::to_string(baud));
 }
 
-bool read_port(DropLines &lines)
-{
-    std::string line;
-    if (!lines.line(&line))
-        return false;
-    set_port_from_number(leading_number(line));
-    return true;
-}
-
-void write_port(LineWriter &out)
-{
-    out.number(port_line_value());
-}
-
 const LineRow CHAIN_LINES[] = {
-    signed_line(WK_LINE_FIELD(user_record)),         // 1
-    cased_line(WK_LINE_FIELD(user_handle), 34),      // 2
-    cased_line(WK_LINE_FIELD(user_name), 34),        // 3
-    cased_line(WK_LINE_FIELD(user_callsign), 11),    // 4
-    kept_line_row(0),                                // 5 age
-    special_line(read_sex, write_sex),               // 6
-    kept_line_row(1),                                // 7 gold
-    text_line(WK_LINE_FIELD(user_last_date), 8),     // 8
-    number_line(WK_LINE_FIELD(user_screen_width)),   // 9
-    number_line(WK_LINE_FIELD(user_screen_length)),  // 10
-    number_line(WK_LINE_FIELD(user_security)),       // 11
-    special_line(read_cosysop, write_cosysop),       // 12
-    special_line(read_sysop, write_sysop),           // 13
-    number_line(WK_LINE_FIELD(user_ansi)),           // 14
-    skipped_line(write_remote_flag),                 // 15
-    special_line(read_seconds_left, write_seconds_left),  // 16
-    kept_line_row(3),                                // 17
-    kept_line_row(4),                                // 18
-    kept_line_row(5),                                // 19
-    special_line(read_speed, write_speed),           // 20
-    special_line(read_port, write_port),             // 21
-    kept_line_row(6),                                // 22 BBS name
-    cased_line(WK_LINE_FIELD(user_password), 14),    // 23 sysop's name
-    kept_line_row(2),                                // 24-30
+    signed_line(WK_LINE_FIELD(user_record)),            // 1
+    cased_line(WK_LINE_FIELD(user_handle), 34),         // 2
+    cased_line(WK_LINE_FIELD(user_name), 34),           // 3
+    cased_line(WK_LINE_FIELD(user_callsign), 11),       // 4
+    kept_line_row(0),                                   // 5 age
+    taken_line(take_sex, write_sex),                    // 6
+    kept_line_row(1),                                   // 7 gold
+    text_line(WK_LINE_FIELD(user_last_date), 8),        // 8
+    number_line(WK_LINE_FIELD(user_screen_width)),      // 9
+    number_line(WK_LINE_FIELD(user_screen_length)),     // 10
+    number_line(WK_LINE_FIELD(user_security)),          // 11
+    special_line(read_cosysop, write_cosysop),          // 12
+    special_line(read_sysop, write_sysop),              // 13
+    number_line(WK_LINE_FIELD(user_ansi)),              // 14
+    skipped_line(write_remote_flag),                    // 15
+    taken_line(take_seconds_left, write_seconds_left),  // 16
+    kept_line_row(3),                                   // 17
+    kept_line_row(4),                                   // 18
+    kept_line_row(5),                                   // 19
+    taken_line(take_speed, write_speed),                // 20
+    port_line(),                                        // 21
+    kept_line_row(6),                                   // 22 BBS name
+    cased_line(WK_LINE_FIELD(user_password), 14),       // 23 sysop's name
+    kept_line_row(2),                                   // 24-30
     kept_line_row(7),
     kept_line_row(8),
     kept_line_row(9),

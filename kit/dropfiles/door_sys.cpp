@@ -101,13 +101,9 @@ bool has_comma(const std::string &line)
     return line.find(',') != std::string::npos;
 }
 
-bool read_short_port(DropLines &lines)
+void take_short_port(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     set_port_from_number(leading_number(line));
-    return true;
 }
 
 void write_short_port(LineWriter &out)
@@ -116,13 +112,9 @@ void write_short_port(LineWriter &out)
 }
 
 // No speed without a port.
-bool read_short_speed(DropLines &lines)
+void take_short_speed(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.baud = WK_CONTROL.port == -1 ? 0 : leading_number(line);
-    return true;
 }
 
 void write_short_speed(LineWriter &out)
@@ -130,13 +122,9 @@ void write_short_speed(LineWriter &out)
     out.number(WK_CONTROL.baud);
 }
 
-bool read_short_graphics(DropLines &lines)
+void take_short_graphics(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.user_ansi = !line.empty() && line[0] == 'G';
-    return true;
 }
 
 void write_short_graphics(LineWriter &out)
@@ -146,10 +134,10 @@ void write_short_graphics(LineWriter &out)
 
 // Lines 2 to 5 of the short form; line 1, the name, decided the form.
 const LineRow SHORT_FORM_LINES[] = {
-    special_line(read_short_port, write_short_port),          // 2
-    special_line(read_short_speed, write_short_speed),        // 3
-    signed_line(WK_LINE_FIELD(user_timelimit)),               // 4
-    special_line(read_short_graphics, write_short_graphics),  // 5
+    taken_line(take_short_port, write_short_port),          // 2
+    taken_line(take_short_speed, write_short_speed),        // 3
+    signed_line(WK_LINE_FIELD(user_timelimit)),             // 4
+    taken_line(take_short_graphics, write_short_graphics),  // 5
 };
 
 ReadResult read_short_form(DropLines &lines, const std::string &first_line)
@@ -163,13 +151,10 @@ ReadResult read_short_form(DropLines &lines, const std::string &first_line)
     return ReadResult::ok;
 }
 
-bool read_line5(DropLines &lines)
+void take_line5(const std::string &line)
 {
     wk_control_t &c = WK_CONTROL;
     DropState &s = drop_state();
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     const std::string raised = upper(line);
     if (raised.find('N') != std::string::npos) {
         c.baud = leading_number(kept_line(0));
@@ -183,7 +168,6 @@ bool read_line5(DropLines &lines)
     }
     if (c.port == -1)
         c.baud = 0;
-    return true;
 }
 
 void write_line5(LineWriter &out)
@@ -216,18 +200,14 @@ void write_seconds_left(LineWriter &out)
     out.number(WK_CONTROL.user_timelimit * 60);
 }
 
-bool read_graphics(DropLines &lines)
+void take_graphics(const std::string &line)
 {
     wk_control_t &c = WK_CONTROL;
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     const std::string raised = upper(line);
     const bool rip = raised.compare(0, 3, "RIP") == 0;
     const bool ansi = rip || (!raised.empty() && raised[0] == 'G');
     c.user_rip = rip;
     c.user_ansi = ansi;
-    return true;
 }
 
 void write_graphics(LineWriter &out)
@@ -268,35 +248,35 @@ void write_conference_list(LineWriter &out)
 
 // Lines 2 to 31 (line 24 comes with the conference list of line 23).
 const LineRow REQUIRED_LINES[] = {
-    kept_line_row(0),                                // 2 speed
-    kept_line_row(1),                                // 3 parity
-    number_line(WK_LINE_FIELD(node)),                // 4
-    special_line(read_line5, write_line5),           // 5 locked rate
-    kept_line_row(3),                                // 6
-    kept_line_row(4),                                // 7
-    kept_line_row(5),                                // 8
-    kept_line_row(22),                               // 9
-    special_line(read_name, write_name),             // 10
-    text_line(WK_LINE_FIELD(user_location), 25),     // 11
-    cased_line(WK_LINE_FIELD(user_home_phone), 12),  // 12
-    cased_line(WK_LINE_FIELD(user_data_phone), 12),  // 13
-    text_line(WK_LINE_FIELD(user_password), 15),     // 14
-    number_line(WK_LINE_FIELD(user_security)),       // 15
-    number_line(WK_LINE_FIELD(user_num_calls)),      // 16
-    cased_line(WK_LINE_FIELD(user_last_date)),       // 17
-    skipped_line(write_seconds_left),                // 18
-    signed_line(WK_LINE_FIELD(user_timelimit)),      // 19
-    special_line(read_graphics, write_graphics),     // 20
-    number_line(WK_LINE_FIELD(user_screen_length)),  // 21
-    kept_line_row(8),                                // 22
+    kept_line_row(0),                                           // 2 speed
+    kept_line_row(1),                                           // 3 parity
+    number_line(WK_LINE_FIELD(node)),                           // 4
+    taken_line(take_line5, write_line5),                        // 5 locked rate
+    kept_line_row(3),                                           // 6
+    kept_line_row(4),                                           // 7
+    kept_line_row(5),                                           // 8
+    kept_line_row(22),                                          // 9
+    special_line(read_name, write_name),                        // 10
+    text_line(WK_LINE_FIELD(user_location), 25),                // 11
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),             // 12
+    cased_line(WK_LINE_FIELD(user_data_phone), 12),             // 13
+    text_line(WK_LINE_FIELD(user_password), 15),                // 14
+    number_line(WK_LINE_FIELD(user_security)),                  // 15
+    number_line(WK_LINE_FIELD(user_num_calls)),                 // 16
+    cased_line(WK_LINE_FIELD(user_last_date)),                  // 17
+    skipped_line(write_seconds_left),                           // 18
+    signed_line(WK_LINE_FIELD(user_timelimit)),                 // 19
+    taken_line(take_graphics, write_graphics),                  // 20
+    number_line(WK_LINE_FIELD(user_screen_length)),             // 21
+    kept_line_row(8),                                           // 22
     special_line(read_conference_list, write_conference_list),  // 23, 24
-    cased_line(WK_LINE_FIELD(user_sub_date)),        // 25
-    signed_line(WK_LINE_FIELD(user_record)),         // 26
-    kept_line_row(6),                                // 27
-    number_line(WK_LINE_FIELD(user_uploads)),        // 28
-    number_line(WK_LINE_FIELD(user_downloads)),      // 29
-    number_line(WK_LINE_FIELD(user_today_k)),        // 30
-    kept_line_row(21),                               // 31
+    cased_line(WK_LINE_FIELD(user_sub_date)),                   // 25
+    signed_line(WK_LINE_FIELD(user_record)),                    // 26
+    kept_line_row(6),                                           // 27
+    number_line(WK_LINE_FIELD(user_uploads)),                   // 28
+    number_line(WK_LINE_FIELD(user_downloads)),                 // 29
+    number_line(WK_LINE_FIELD(user_today_k)),                   // 30
+    kept_line_row(21),                                          // 31
 };
 
 // Lines 32 to 36 are kept whole when read; their fields are taken once
@@ -316,13 +296,9 @@ const LineRow CALLER_EXTRA_LINES[] = {
     special_line(read_alias_line, write_alias),        // 36
 };
 
-bool read_error_free(DropLines &lines)
+void take_error_free(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.error_free_connect = !line.empty() && (line[0] == 'y' || line[0] == 'Y');
-    return true;
 }
 
 void write_error_free(LineWriter &out)
@@ -332,22 +308,22 @@ void write_error_free(LineWriter &out)
 
 // Lines 37 to 52.
 const LineRow FULL_FORM_LINES[] = {
-    text_line(WK_LINE_FIELD(event_start_time), 5),      // 37
-    special_line(read_error_free, write_error_free),    // 38
-    kept_line_row(7),                                   // 39
-    kept_line_row(13),                                  // 40
-    kept_line_row(14),                                  // 41
-    kept_line_row(15),                                  // 42
-    kept_line_row(16),                                  // 43
-    text_line(WK_LINE_FIELD(login_time), 5),            // 44
-    text_line(WK_LINE_FIELD(user_last_time), 5),        // 45
-    kept_line_row(18),                                  // 46
-    kept_line_row(19),                                  // 47
-    number_line(WK_LINE_FIELD(user_upload_k)),          // 48
-    number_line(WK_LINE_FIELD(user_download_k)),        // 49
-    text_line(WK_LINE_FIELD(user_comment), 79),         // 50
-    kept_line_row(20),                                  // 51
-    number_line(WK_LINE_FIELD(user_messages)),          // 52
+    text_line(WK_LINE_FIELD(event_start_time), 5),  // 37
+    taken_line(take_error_free, write_error_free),  // 38
+    kept_line_row(7),                               // 39
+    kept_line_row(13),                              // 40
+    kept_line_row(14),                              // 41
+    kept_line_row(15),                              // 42
+    kept_line_row(16),                              // 43
+    text_line(WK_LINE_FIELD(login_time), 5),        // 44
+    text_line(WK_LINE_FIELD(user_last_time), 5),    // 45
+    kept_line_row(18),                              // 46
+    kept_line_row(19),                              // 47
+    number_line(WK_LINE_FIELD(user_upload_k)),      // 48
+    number_line(WK_LINE_FIELD(user_download_k)),    // 49
+    text_line(WK_LINE_FIELD(user_comment), 79),     // 50
+    kept_line_row(20),                              // 51
+    number_line(WK_LINE_FIELD(user_messages)),      // 52
 };
 
 template <size_t N> bool read_all(DropLines &lines, const LineRow (&rows)[N])

@@ -35,13 +35,9 @@ void set_two_part_name(char *field, size_t size, const std::string &last_name, s
         append_text(field, size - 1, " " + first(last, part));
 }
 
-bool read_system_name(DropLines &lines)
+void take_system_name(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     set_text(WK_CONTROL.system_name, first(line, 39));
-    return true;
 }
 
 bool read_first_name(DropLines &lines)
@@ -49,31 +45,19 @@ bool read_first_name(DropLines &lines)
     return lines.line(&first_name);
 }
 
-bool read_sysop_last_name(DropLines &lines)
+void take_sysop_last_name(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     set_two_part_name(WK_CONTROL.sysop_name, sizeof WK_CONTROL.sysop_name, line, 19);
-    return true;
 }
 
-bool read_caller_last_name(DropLines &lines)
+void take_caller_last_name(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     set_two_part_name(WK_CONTROL.user_name, sizeof WK_CONTROL.user_name, line, 17);
-    return true;
 }
 
-bool read_port(DropLines &lines)
+void take_port(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     set_port_from_number(port_line_number(line));
-    return true;
 }
 
 // The speed line is kept; a session on COM0 is local.
@@ -85,26 +69,22 @@ bool read_speed(DropLines &lines)
     return true;
 }
 
-bool read_graphics(DropLines &lines)
+void take_graphics(const std::string &line)
 {
-    std::string line;
-    if (!lines.line(&line))
-        return false;
     WK_CONTROL.user_ansi = line.empty() || line[0] != '0';
-    return true;
 }
 
 const LineRow DORINFO_LINES[] = {
-    special_line(read_system_name),                // 1
+    taken_line(take_system_name),                  // 1
     special_line(read_first_name),                 // 2
-    special_line(read_sysop_last_name),            // 3
-    special_line(read_port),                       // 4
+    taken_line(take_sysop_last_name),              // 3
+    taken_line(take_port),                         // 4
     special_line(read_speed),                      // 5
     kept_line_row(1),                              // 6 networked
     special_line(read_first_name),                 // 7
-    special_line(read_caller_last_name),           // 8
+    taken_line(take_caller_last_name),             // 8
     cased_line(WK_LINE_FIELD(user_location), 25),  // 9
-    special_line(read_graphics),                   // 10
+    taken_line(take_graphics),                     // 10
     number_line(WK_LINE_FIELD(user_security)),     // 11
     signed_line(WK_LINE_FIELD(user_timelimit)),    // 12
 };

@@ -67,7 +67,17 @@ bool read_row(DropLines &lines, const LineRow &row)
         *field_of(row) = !line.empty() && toupper(static_cast<unsigned char>(line[0])) == 'T';
         return true;
     case Kind::kept: return lines.keep(static_cast<int>(row.cut));
+    case Kind::port:
+        if (!lines.line(&line))
+            return false;
+        set_port_from_number(leading_number(line));
+        return true;
     case Kind::skip: return lines.skip();
+    case Kind::taken:
+        if (!lines.line(&line))
+            return false;
+        row.take(line);
+        return true;
     case Kind::special: return row.read(lines);
     }
     return false;
@@ -83,7 +93,9 @@ void write_row(LineWriter &out, const LineRow &row)
     case Kind::cased_text: out.text(reinterpret_cast<const char *>(field_of(row))); break;
     case Kind::yes_no: out.text(*field_of(row) ? "TRUE" : "FALSE"); break;
     case Kind::kept: out.buffer(static_cast<int>(row.cut)); break;
+    case Kind::port: out.number(port_line_value()); break;
     case Kind::skip:
+    case Kind::taken:
     case Kind::special:
         if (row.write)
             row.write(out);

@@ -12,7 +12,9 @@
 #define JAMBKIT_DROPFILES_LINE_LAYOUT_H
 
 #include <cstddef>
+#include <string>
 
+#include "dropfiles/dropfile.h"
 #include "dropfiles/text_lines.h"
 #include "jambkit/control.h"
 
@@ -26,15 +28,18 @@ struct LineRow {
         cased_text,     // the same in name case
         yes_no,         // yes when it starts with 'T' or 't'; written TRUE / FALSE
         kept,           // a line buffer (`cut` is its index), written back unchanged
+        port,           // a port number (the port rule); written as the port line value
         skip,           // read and not kept; written only by a `write` function
+        taken,          // the line handed to the row's `take`; written by `write`
         special,        // the row's own functions
     };
     Kind kind;
     size_t member = 0;  // offset of the field in wk_control_t
     size_t size = 0;    // the field's size
     size_t cut = 0;     // text rows: characters kept; kept rows: the buffer
-    bool (*read)(DropLines &lines) = nullptr;  // special rows
-    void (*write)(LineWriter &out) = nullptr;  // special and skip rows
+    bool (*read)(DropLines &lines) = nullptr;        // special rows
+    void (*write)(LineWriter &out) = nullptr;        // special, taken and skip rows
+    void (*take)(const std::string &line) = nullptr; // taken rows
 };
 
 // A control-record field as a row's member and size.
@@ -63,6 +68,14 @@ constexpr LineRow yes_no_line(size_t member, size_t size)
 constexpr LineRow kept_line_row(int buffer)
 {
     return {LineRow::Kind::kept, 0, 0, static_cast<size_t>(buffer)};
+}
+constexpr LineRow port_line()
+{
+    return {LineRow::Kind::port};
+}
+constexpr LineRow taken_line(void (*take)(const std::string &), void (*write)(LineWriter &) = nullptr)
+{
+    return {LineRow::Kind::taken, 0, 0, 0, nullptr, write, take};
 }
 constexpr LineRow skipped_line(void (*write)(LineWriter &) = nullptr)
 {

@@ -56,20 +56,6 @@ const char *true_false(bool yes)
     return yes ? "TRUE" : "FALSE";
 }
 
-bool read_port(DropLines &lines)
-{
-    std::string line;
-    if (!lines.line(&line))
-        return false;
-    set_port_from_number(leading_number(line));
-    return true;
-}
-
-void write_port(LineWriter &out)
-{
-    out.number(port_line_value());
-}
-
 // Line 15 goes back as it was; the login time is taken from it.
 bool read_login(DropLines &lines)
 {
@@ -89,38 +75,38 @@ void write_login(LineWriter &out)
 }
 
 const LineRow SFDOORS_LINES[] = {
-    signed_line(WK_LINE_FIELD(user_record)),          // 1
-    cased_line(WK_LINE_FIELD(user_name), 35),         // 2
-    cased_line(WK_LINE_FIELD(user_password), 15),     // 3
-    kept_line_row(0),                                 // 4 first name
-    number_line(WK_LINE_FIELD(baud)),                 // 5
-    special_line(read_port, write_port),              // 6
-    signed_line(WK_LINE_FIELD(user_timelimit)),       // 7
-    kept_line_row(13),                                // 8
-    kept_line_row(14),                                // 9
-    yes_no_line(WK_LINE_FIELD(user_ansi)),            // 10
-    number_line(WK_LINE_FIELD(user_security)),        // 11
-    number_line(WK_LINE_FIELD(user_uploads)),         // 12
-    number_line(WK_LINE_FIELD(user_downloads)),       // 13
-    kept_line_row(1),                                 // 14
-    special_line(read_login, write_login),            // 15
-    signed_line(WK_LINE_FIELD(user_time_seconds)),    // 16
-    yes_no_line(WK_LINE_FIELD(sysop_next)),           // 17
-    kept_line_row(4),                                 // 18
-    kept_line_row(5),                                 // 19
-    kept_line_row(6),                                 // 20
-    yes_no_line(WK_LINE_FIELD(error_free_connect)),   // 21
-    number_line(WK_LINE_FIELD(user_msg_area)),        // 22
-    number_line(WK_LINE_FIELD(user_file_area)),       // 23
-    number_line(WK_LINE_FIELD(node)),                 // 24
-    kept_line_row(10),                                // 25
-    kept_line_row(11),                                // 26
-    kept_line_row(12),                                // 27
-    number_line(WK_LINE_FIELD(user_today_k)),         // 28
-    number_line(WK_LINE_FIELD(user_upload_k)),        // 29
-    number_line(WK_LINE_FIELD(user_download_k)),      // 30
-    cased_line(WK_LINE_FIELD(user_home_phone), 12),   // 31
-    cased_line(WK_LINE_FIELD(user_location), 25),     // 32
+    signed_line(WK_LINE_FIELD(user_record)),         // 1
+    cased_line(WK_LINE_FIELD(user_name), 35),        // 2
+    cased_line(WK_LINE_FIELD(user_password), 15),    // 3
+    kept_line_row(0),                                // 4 first name
+    number_line(WK_LINE_FIELD(baud)),                // 5
+    port_line(),                                     // 6
+    signed_line(WK_LINE_FIELD(user_timelimit)),      // 7
+    kept_line_row(13),                               // 8
+    kept_line_row(14),                               // 9
+    yes_no_line(WK_LINE_FIELD(user_ansi)),           // 10
+    number_line(WK_LINE_FIELD(user_security)),       // 11
+    number_line(WK_LINE_FIELD(user_uploads)),        // 12
+    number_line(WK_LINE_FIELD(user_downloads)),      // 13
+    kept_line_row(1),                                // 14
+    special_line(read_login, write_login),           // 15
+    signed_line(WK_LINE_FIELD(user_time_seconds)),   // 16
+    yes_no_line(WK_LINE_FIELD(sysop_next)),          // 17
+    kept_line_row(4),                                // 18
+    kept_line_row(5),                                // 19
+    kept_line_row(6),                                // 20
+    yes_no_line(WK_LINE_FIELD(error_free_connect)),  // 21
+    number_line(WK_LINE_FIELD(user_msg_area)),       // 22
+    number_line(WK_LINE_FIELD(user_file_area)),      // 23
+    number_line(WK_LINE_FIELD(node)),                // 24
+    kept_line_row(10),                               // 25
+    kept_line_row(11),                               // 26
+    kept_line_row(12),                               // 27
+    number_line(WK_LINE_FIELD(user_today_k)),        // 28
+    number_line(WK_LINE_FIELD(user_upload_k)),       // 29
+    number_line(WK_LINE_FIELD(user_download_k)),     // 30
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),  // 31
+    cased_line(WK_LINE_FIELD(user_location), 25),    // 32
 };
 static_assert(sizeof SFDOORS_LINES / sizeof SFDOORS_LINES[0] == 32,
               "SFDOORS.DAT has 32 required lines");
