@@ -49,6 +49,11 @@ void *open_terminating_notice()
 
 void hang_up_line()
 {
+    // On a line the door cannot drop there is nothing to wait for: the
+    // session ends at once with the hang-up level and the host, seeing
+    // the door end, decides what becomes of the call.
+    if (!serial_can_hang_up())
+        return;
     serial_set_dtr(false);
     const uint64_t give_up = plat::now_ms() + HANGUP_WAIT_MS;
     while (serial_carrier() && plat::now_ms() < give_up)

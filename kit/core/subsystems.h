@@ -47,6 +47,12 @@ void serial_prepare_shutdown();
 // Carrier detect of the caller's line.
 bool serial_carrier();
 void serial_set_dtr(bool on);
+// Whether the kit can end the call itself (a modem's DTR, a socket's
+// shutdown); on a pseudo-terminal or pipes only the host can.
+bool serial_can_hang_up();
+// Lets the caller's keys into the input queue, or drops them (the sysop
+// turned the caller's keyboard off).
+void serial_set_caller_keyboard(bool on);
 // Closes the device the kit opened or restores the settings it found;
 // false when the settings could not be restored.
 bool serial_close();

@@ -184,7 +184,7 @@ TEST_F(Hub, OneViewerTypesAtATimeAndTheOthersAreToldWho)
     EXPECT_EQ(keyboard_state(drain(hub, 1)), wk::KEYBOARD_YOURS);
     auto told = drain(hub, 2);
     ASSERT_EQ(keyboard_state(told), wk::KEYBOARD_OTHER);
-    EXPECT_NE(find(told, wk::FRAME_KEYBOARD)->payload.find("tester (viewer 1)"), std::string::npos);
+    EXPECT_NE(find(told, wk::FRAME_KEYBOARD)->payload.find("tester at console 1"), std::string::npos);
 
     ASSERT_TRUE(send(2, keys_frame({'b'})));
     EXPECT_EQ(typed.size(), 2u) << "keys of a viewer that does not hold the keyboard are dropped";

@@ -13,6 +13,7 @@ namespace {
 constexpr int NOTICE_ROW = 25;  // the line below the door's 25 rows
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x1F;  // bright white on blue
 constexpr uint8_t PAGE_ATTRIBUTE = 0xCF;  // flashing bright white on red
+constexpr size_t NOTICE_WIDTH = wk::CONSOLE_ROW_BYTES / 2;
 
 // A row of 80 cells holding text in one attribute.
 void text_cells(const std::string &text, uint8_t attribute, uint8_t *cells)
@@ -53,10 +54,26 @@ std::string Screen::notice() const
 {
     if (!page_.empty())
         return page_;
-    std::string text = " Node " + std::to_string(info_.node);
-    if (!info_.caller.empty())
-        text += ": " + info_.caller;
-    text += " | " + keyboard_ + " | Ctrl-] detaches";
+    return fit_notice(info_.node, info_.caller, keyboard_, NOTICE_WIDTH);
+}
+
+// The node, its caller, who types and how to detach, in width columns:
+// the keyboard's state matters most, then the node, then the caller; the
+// detach hint goes first when space runs out (attaching printed it).
+std::string fit_notice(int node, const std::string &caller, const std::string &keyboard, size_t width)
+{
+    const std::string head = " Node " + std::to_string(node);
+    const std::string hint = " | Ctrl-] detaches";
+    const std::string tail = " | " + keyboard;
+    std::string name = caller.empty() ? "" : ": " + caller;
+    if (head.size() + name.size() + tail.size() + hint.size() <= width)
+        return head + name + tail + hint;
+    const size_t fixed = head.size() + tail.size();
+    if (fixed + name.size() > width)
+        name.resize(fixed < width && width - fixed > 2 ? width - fixed : 0);
+    std::string text = head + name + tail;
+    if (text.size() > width)
+        text.resize(width);
     return text;
 }
 
