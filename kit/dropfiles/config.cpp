@@ -28,12 +28,6 @@
 namespace wk {
 namespace {
 
-const char *const CUSTOM_KEYWORDS[WK_CUSTOM_KEYWORDS] = {
-    "Ignore", "ComPort", "FossilPort", "ModemBPS", "LocalMode", "UserName",
-    "UserFirstName", "UserLastName", "Alias", "HoursLeft", "MinutesLeft", "SecondsLeft",
-    "ANSI", "AVATAR", "PagePausing", "ScreenLength", "ScreenClearing", "Security", "City",
-    "Node", "SysopName", "SysopFirstName", "SysopLastName", "SystemName", "RIP"};
-
 constexpr size_t CONFIG_LINE_LIMIT = 256;
 constexpr size_t KEYWORD_LIMIT = 32;
 constexpr size_t NAME_LIMIT = 39;
@@ -460,7 +454,7 @@ void config_fill_keyword_tables()
             set_text(c.config_keywords[i], MAIN_KEYWORDS[i].name);
     for (int i = 0; i < WK_CUSTOM_KEYWORDS; ++i)
         if (c.custom_keywords[i][0] == '\0')
-            set_text(c.custom_keywords[i], CUSTOM_KEYWORDS[i]);
+            set_text(c.custom_keywords[i], custom_keyword_name(i));
 }
 
 void config_add_keywords(const ConfigKeyword *rows, size_t count)

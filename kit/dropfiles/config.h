@@ -57,6 +57,8 @@ bool config_yes(const char *text);
 int config_time(const char *text, long out[3], const char **end);
 
 // The custom drop file: opened by CustomFileName, read by CustomFileLine.
+// The built-in name of entry `position` of the renamable line keywords.
+const char *custom_keyword_name(int position);
 bool custom_file_open(const char *name);
 bool custom_file_is_open();
 void custom_file_line(const char *line_keyword);

@@ -256,6 +256,21 @@ TEST_F(Config, CustomLinesFillTheCaller)
     EXPECT_EQ(c.user_ansi, 1);
 }
 
+TEST_F(Config, CustomLinesForPortAliasFlagsAndNode)
+{
+    put("CUSTOM.DAT", "4\nthe wIZARD\nno\nno\n7\n");
+    snprintf(wk_control.bbs_dir, sizeof wk_control.bbs_dir, "%s", dir().c_str());
+    parse("CustomFileName CUSTOM.DAT\n"
+          "CustomFileLine FossilPort\nCustomFileLine Alias\nCustomFileLine PagePausing\n"
+          "CustomFileLine ANSI\nCustomFileLine Node\n");
+    const wk_control_t &c = wk_control;
+    EXPECT_EQ(c.port, 4) << "a FOSSIL port counts from 0";
+    EXPECT_STREQ(c.user_handle, "The Wizard");
+    EXPECT_EQ(c.user_page_pausing, 0);
+    EXPECT_EQ(c.user_ansi, 0);
+    EXPECT_EQ(_NODE_NUMBER, 7);
+}
+
 TEST_F(Config, CustomFileNameAfterLocalModeOrMissingDoesNothing)
 {
     put("CUSTOM.DAT", "JOHN\n");
