@@ -254,28 +254,18 @@ struct AddedRows {
 AddedRows added[ADDED_LISTS];
 size_t added_lists = 0;
 
-// A number stored into a field of 1, 2 or 4 bytes, cut to its width.
-void store_number(uint8_t *field, size_t size, long value)
-{
-    if (size == 1) {
-        *field = static_cast<uint8_t>(value);
-    } else if (size == 2) {
-        const uint16_t narrow = static_cast<uint16_t>(value);
-        memcpy(field, &narrow, sizeof narrow);
-    } else if (size == 4) {
-        const uint32_t narrow = static_cast<uint32_t>(value);
-        memcpy(field, &narrow, sizeof narrow);
-    }
-}
-
 void apply_row(const ConfigKeyword &row, const char *value, int weekday)
 {
     uint8_t *field = reinterpret_cast<uint8_t *>(&WK_CONTROL) + row.member;
     char *text = reinterpret_cast<char *>(field);
     switch (row.kind) {
     case Kind::flag: *field = 1; break;
-    case Kind::number: store_number(field, row.limit, config_number(value)); break;
-    case Kind::hexadecimal: store_number(field, row.limit, hexadecimal(value)); break;
+    case Kind::number:
+        set_number(field, row.limit, static_cast<uint32_t>(config_number(value)));
+        break;
+    case Kind::hexadecimal:
+        set_number(field, row.limit, static_cast<uint32_t>(hexadecimal(value)));
+        break;
     case Kind::text: set_text(text, row.limit, value); break;
     case Kind::path: set_path_field(text, row.limit, value); break;
     case Kind::colour: *field = wk_colour_config(value); break;

@@ -153,18 +153,9 @@ void apply_line(const CustomLine &row, const std::string &text)
     const char *line = text.c_str();
     switch (row.kind) {
     case Kind::ignored: break;
-    case Kind::number: {
-        const uint32_t value = static_cast<uint32_t>(config_number(line));
-        if (row.size == 1)
-            *field = static_cast<uint8_t>(value);
-        else if (row.size == 2) {
-            const uint16_t narrow = static_cast<uint16_t>(value);
-            memcpy(field, &narrow, sizeof narrow);
-        } else if (row.size == 4) {
-            memcpy(field, &value, sizeof value);
-        }
+    case Kind::number:
+        set_number(field, row.size, static_cast<uint32_t>(config_number(line)));
         break;
-    }
     case Kind::yes_no: *field = config_yes(line); break;
     case Kind::cased_text: set_text(chars, row.size, first(name_case(text), row.limit)); break;
     case Kind::text: set_text(chars, row.size, first(text, row.limit)); break;

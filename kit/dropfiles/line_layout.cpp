@@ -15,20 +15,6 @@ uint8_t *field_of(const LineRow &row)
     return reinterpret_cast<uint8_t *>(&WK_CONTROL) + row.member;
 }
 
-// A number cut to the width of its field, as a cast to the field's type.
-void store_number(const LineRow &row, uint32_t value)
-{
-    uint8_t *field = field_of(row);
-    if (row.size == 1) {
-        *field = static_cast<uint8_t>(value);
-    } else if (row.size == 2) {
-        const uint16_t narrow = static_cast<uint16_t>(value);
-        memcpy(field, &narrow, sizeof narrow);
-    } else if (row.size == 4) {
-        memcpy(field, &value, sizeof value);
-    }
-}
-
 long long load_number(const LineRow &row)
 {
     const uint8_t *field = field_of(row);
@@ -57,7 +43,7 @@ bool read_row(DropLines &lines, const LineRow &row)
     case Kind::signed_number:
         if (!lines.line(&line))
             return false;
-        store_number(row, leading_number(line));
+        set_number(field_of(row), row.size, leading_number(line));
         return true;
     case Kind::text: return lines.text(text, row.size, row.cut, false);
     case Kind::cased_text: return lines.text(text, row.size, row.cut, true);

@@ -73,7 +73,8 @@ constexpr LineRow port_line()
 {
     return {LineRow::Kind::port};
 }
-constexpr LineRow taken_line(void (*take)(const std::string &), void (*write)(LineWriter &) = nullptr)
+constexpr LineRow taken_line(void (*take)(const std::string &),
+                             void (*write)(LineWriter &) = nullptr)
 {
     return {LineRow::Kind::taken, 0, 0, 0, nullptr, write, take};
 }
