@@ -76,11 +76,16 @@ void press_a_key()
     if (wk_control.user_rip)
         send_click_button();
     rip_puts("< Press a Key >");
+    wait_for_a_key();
+    wk_set_attrib(attribute);
+}
+
+void wait_for_a_key()
+{
     unsigned char key;
     do
         key = wk_get_key(1);
     while (key == CTRL_S || key == CTRL_Q);
-    wk_set_attrib(attribute);
 }
 
 void end_door(int error_level)

@@ -7,6 +7,8 @@
 #ifndef QUILMOOT_LISTWINDOW_H
 #define QUILMOOT_LISTWINDOW_H
 
+#include <cstddef>
+
 #include "jambkit/windows.h"
 
 namespace door_ui {
@@ -27,6 +29,10 @@ char wk_fsedit(char *text, const char *title, char row, char column, char width,
                char textRows, char foreColour, char backColour);
 // Repaints the editor that is open, after something drew over it.
 bool wk_edredraw();
+// The open editor's text as Save would give it; false when none is open.
+bool wk_fsedit_text(char *text, size_t size);
+// The next editor starts with this text instead of an empty page.
+void wk_fsedit_start_text(const char *text);
 
 // A framed window that also saves the row below its bottom border.
 wk_window *wk_window_create(int left, int top, int right, int bottom, const char *title,

@@ -13,6 +13,7 @@
 
 #include "door.h"
 #include "jambkit.h"
+#include "kit/core/plain_text.h"
 #include "kit/platform/bytes.h"
 #include "kit/platform/clock.h"
 #include "locks.h"
@@ -49,14 +50,23 @@ void end_on_database_error(const char *message)
 
 // The USERS lock for one operation, taken unless the purge holds it; a lock
 // that cannot be had ends the session.
+// What a hold of the player file is for.  A lock file that cannot be
+// written (a full disk) still lets the file be read: records are written
+// whole, and with no room left nothing changes them.  A write then fails
+// and the caller says so; only a lock that stays busy ends the door.
+enum class UsersUse { read, write };
+
 class UsersLock {
 public:
-    UsersLock() : owned_(false), held_(users_locked_by_purge)
+    explicit UsersLock(UsersUse use) : owned_(false), held_(users_locked_by_purge)
     {
         if (held_)
             return;
-        held_ = owned_ = lock_file("USERS", true) == LOCK_TAKEN;
-        if (!held_)
+        const int rc = lock_file("USERS", true);
+        held_ = owned_ = rc == LOCK_TAKEN;
+        if (rc == LOCK_FAILED)
+            held_ = use == UsersUse::read;
+        else if (!held_)
             end_on_database_error("\n\r\207bright red\207Can't lock user index!  Notify sysop!\n\r");
     }
     ~UsersLock() { release(); }
@@ -213,6 +223,9 @@ void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record
     record.in_use = in.get_u8(player_field::in_use);
     record.slot = in.get_s16le(player_field::slot);
     in.get_padded_text(player_field::name, record.name, PLAYER_NAME_SIZE);
+    // Files written before names were filtered, or by other programs, may
+    // hold terminal escapes that must not reach a caller.
+    wk::strip_control_bytes(record.name);
     record.daily_count = in.get_s16le(player_field::daily_count);
     record.last_on = in.get_s32le(player_field::last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
@@ -252,7 +265,7 @@ int find_player_locked(UsersLock &lock, const char *name)
 
 int find_player(const char *name)
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::read);
     if (!lock.held())
         return NO_SUCH_PLAYER;
     return find_player_locked(lock, name);
@@ -260,7 +273,7 @@ int find_player(const char *name)
 
 int read_player(int slot, PlayerRecord *record)
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::read);
     if (!lock.held() || !read_slot(slot, *record))
         return 0;
     // The record is written back at its own slot field; a damaged field
@@ -273,7 +286,7 @@ bool write_player(const PlayerRecord *record)
 {
     if (!valid_slot(record->slot))
         return false;
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     UsersFile file("r+b");
@@ -292,7 +305,7 @@ int player_count()
 bool add_player(PlayerRecord *new_player)
 {
     PlayerRecord &record = *new_player;
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     // Looked up again under this hold: another node may have added a player
@@ -326,7 +339,7 @@ bool add_player(PlayerRecord *new_player)
 
 bool purge_players()
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     users_locked_by_purge = true;

@@ -20,7 +20,7 @@ void read_story()
     int n;
     if (!choose_story(&n))
         return;
-    if (!claim_chosen_story(n))
+    if (!claim_chosen_story(n, true))
         return;
     const char *title = story_record(n).name;
     SendMessage(-1, wk_control.user_name, 0, 0, "%s is reading the story, \"%s\".",
@@ -33,11 +33,16 @@ void read_story()
     unlock_story(n);
 }
 
-bool claim_chosen_story(int n)
+bool claim_chosen_story(int n, bool to_read)
 {
     switch (claim_story(n)) {
     case StoryClaim::taken:
         return true;
+    case StoryClaim::read_only:
+        if (to_read)
+            return true;
+        status_message(NO_LOCK_FILES_MESSAGE);
+        return false;
     case StoryClaim::busy:
         status_message("Story is in use by another node.  Try again later!");
         return false;

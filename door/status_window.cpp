@@ -157,3 +157,9 @@ void status_message(const char *format, ...)
     rip_gotoxy(row, column);
     rip_set_attrib(attribute);
 }
+
+void status_hold()
+{
+    status_message("Press a key to go on.");
+    wait_for_a_key();
+}

@@ -18,6 +18,9 @@ void clear_status_window();
 // that what the window shows belongs to what the caller does now.  The
 // cursor and colour stay where they were.
 void status_new_action();
+// A refused entry's message stays until the caller has seen it: a key is
+// asked for before anything is drawn over the window.
+void status_hold();
 // Row of the next message; outside 16 .. 21 when the window is not drawn.
 int status_next_row();
 

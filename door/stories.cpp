@@ -33,6 +33,7 @@
 
 #include "door.h"
 #include "jambkit.h"
+#include "kit/core/plain_text.h"
 #include "kit/platform/bytes.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/write_whole.h"
@@ -41,6 +42,18 @@
 StoryIndex story_index;
 
 namespace {
+
+// A failed index update is told where the cursor stands, and stays until
+// the caller has seen it: whatever is drawn next would wipe it at once.
+void index_write_failed(const char *text)
+{
+    wk_printf("%s", text);
+    press_a_key();
+}
+
+// The index in memory was read without its lock (open_index); it must not
+// be saved over the file.
+bool index_read_unlocked = false;
 
 constexpr char INDEX_FILE[] = "STYINDEX.DAT";
 constexpr char INDEX_REPLACEMENT[] = "STYINDEX.NEW";
@@ -74,6 +87,10 @@ void unpack_story(const uint8_t *bytes, StoryRecord &record)
     in.get_padded_text(story_field::name, record.name, STORY_NAME_SIZE);
     in.get_padded_text(story_field::author, record.author, STORY_AUTHOR_SIZE);
     in.get_padded_text(story_field::password, record.password, STORY_PASSWORD_SIZE);
+    // Titles and names written before they were filtered, or by other
+    // programs, may hold terminal escapes that must not reach a caller.
+    wk::strip_control_bytes(record.name);
+    wk::strip_control_bytes(record.author);
     record.lines = in.get_s16le(story_field::lines);
     record.last_entry = in.get_s32le(story_field::last_entry);
 }
@@ -231,6 +248,13 @@ void repair_stories(int held_story)
 
 }  // namespace
 
+bool replace_game_file(const char *name, const std::string &bytes)
+{
+    const std::string target = game_path(name);
+    return replace_file(target, target + ".NEW", reinterpret_cast<const uint8_t *>(bytes.data()),
+                        bytes.size()) == Replace::done;
+}
+
 StoryRecord &story_record(int n)
 {
     return story_index.stories[n - 1];
@@ -272,27 +296,46 @@ bool load_index()
     return true;
 }
 
+bool index_read_only()
+{
+    return index_read_unlocked;
+}
+
 bool save_index()
 {
+    if (index_read_unlocked) {
+        // Read without its lock: another node may change it meanwhile.
+        index_write_failed("\n\r\a\207bright red\207Error writing index file!");
+        return false;
+    }
     static uint8_t bytes[STORY_INDEX_SIZE];
     pack_index(story_index, bytes);
     switch (replace_file(game_path(INDEX_FILE), game_path(INDEX_REPLACEMENT), bytes, sizeof bytes)) {
     case Replace::done:
         return true;
     case Replace::open_failed:
-        wk_printf("\n\r\a\207bright red\207Error opening index file!");
+        index_write_failed("\n\r\a\207bright red\207Error opening index file!");
         return false;
     case Replace::write_failed:
         break;
     }
-    wk_printf("\n\r\a\207bright red\207Error writing index file!");
+    index_write_failed("\n\r\a\207bright red\207Error writing index file!");
     return false;
 }
 
 void open_index(int held_story)
 {
-    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index()) {
+    const int lock = lock_file("INDEX", true);
+    index_read_unlocked = false;
+    if (lock == LOCK_TAKEN && load_index()) {
         repair_stories(held_story);
+        return;
+    }
+    // No lock file could be written (a full disk, say).  The index is only
+    // ever replaced whole, so it reads right without the lock; reading
+    // goes on, and nothing is repaired or saved until the lock can be had.
+    if (lock == LOCK_FAILED && load_index()) {
+        index_read_unlocked = true;
         return;
     }
     if (held_story != NO_STORY)
@@ -314,7 +357,16 @@ void unlock_story(int n)
 
 StoryClaim claim_story(int n)
 {
-    if (!lock_story(n))
+    const int lock = valid_story(n) ? lock_file(story_lock_name(n).c_str(), false) : LOCK_BUSY;
+    if (lock == LOCK_FAILED) {
+        // No lock file could be written: the story may be read as it stands
+        // (entries are only appended, and nothing can be appended now).
+        open_index(NO_STORY);
+        const bool there = story_record(n).in_use && story_record(n).lines > 0;
+        unlock_file("INDEX");
+        return there ? StoryClaim::read_only : StoryClaim::story_gone;
+    }
+    if (lock != LOCK_TAKEN)
         return StoryClaim::busy;
     open_index(n);
     // The lock just taken may be one a dead node left (taking it reaps it):

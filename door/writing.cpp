@@ -19,6 +19,7 @@
 #include "config.h"
 #include "door.h"
 #include "door_menu.h"
+#include "drafts.h"
 #include "help.h"
 #include "jambkit.h"
 #include "kit/platform/clock.h"
@@ -129,6 +130,10 @@ void start_story()
     char password[PASSWORD_LENGTH + 1] = "";
     open_index(NO_STORY);  // the index must be usable before anything is asked
     unlock_file("INDEX");
+    if (index_read_only()) {
+        status_message(NO_LOCK_FILES_MESSAGE);
+        return;
+    }
     char title[TITLE_LENGTH + 1];
     if (!ask_new_title(title))
         return;
@@ -197,7 +202,7 @@ void add_entry()
     int n;
     if (!choose_story(&n))
         return;
-    if (!claim_chosen_story(n))
+    if (!claim_chosen_story(n, false))
         return;
     if (!check_password(n)) {
         unlock_story(n);
@@ -259,20 +264,32 @@ void write_entry(int n, bool first_entry)
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[EDITOR_BUFFER_SIZE]());
     if (!buffer)
         fatal_error("Insufficient memory");
+    const int draft_story = first_entry ? NEW_STORY_DRAFT : n;
+    offer_draft(draft_story);
     char saved;
     {
         HelpTopicScope topic(HELP_EDITOR);
+        drafting_begins(draft_story, story_record(n).name, buffer.get());
         saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
                                    EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {
         if (append_entry(buffer.get(), n, anonymous)) {
+            drafting_ends(nullptr);
             mark_story_read(n);
             return;
         }
+        // Nothing of the entry is lost: it waits as a draft.
+        const bool kept = drafting_ends(buffer.get());
         status_message("Can't write to the story file!  Please notify sysop!");
+        if (kept)
+            status_message("Your entry is kept: it is offered again when you come back here.");
+        status_hold();
     } else if (wk_control.error != 0) {
+        drafting_stops();
         status_message("Editor routine failed.  Please notify sysop!");
+    } else {
+        drafting_ends(nullptr);
     }
     if (first_entry)
         drop_new_story(n);

@@ -10,6 +10,7 @@
 
 #include "core/kernel.h"
 #include "core/kit_state.h"
+#include "core/plain_text.h"
 #include "core/subsystems.h"
 #include "core/texts.h"
 #include "jambkit/control.h"
@@ -215,6 +216,15 @@ void withhold_door_time()
     }
 }
 
+// The caller's names come from the BBS's drop file and reach other
+// callers' terminals, the player file and the log: no control bytes.
+void plain_caller_names()
+{
+    wk_control_t &c = WK_CONTROL;
+    strip_control_bytes(c.user_name);
+    strip_control_bytes(c.user_handle);
+}
+
 void name_defaults()
 {
     wk_control_t &c = WK_CONTROL;
@@ -246,6 +256,7 @@ void finish()
         copy_text(c.program_name, sizeof c.program_name, "Jambkit 5.00");
     log_fill_messages();
     withhold_door_time();
+    plain_caller_names();
     name_defaults();
 
     marks.saved_baud = c.baud;

@@ -35,6 +35,8 @@ constexpr char FULL_TEXT[] = "The entry is full: no room for more text.";
 constexpr int FULL_LENGTH = sizeof FULL_TEXT - 1;
 
 EditWindow *open_window = nullptr;
+// The text the next editor starts with (wk_fsedit_start_text).
+std::string start_text;
 // The top line at the last numbered repaint, shared by every editor.
 int last_numbered_top = 0;
 
@@ -430,6 +432,30 @@ std::string EditWindow::resultText() const
     return text + "\n\r";
 }
 
+void EditWindow::loadText(const std::string &text)
+{
+    size_t from = 0;
+    for (FSEditLine *editLine : editLines) {
+        if (from >= text.size())
+            break;
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string piece = text.substr(from, end - from);
+        from = end + 1;
+        if (from < text.size() && text[from] == '\r')
+            ++from;
+        while (!piece.empty() && piece.back() == '\r')
+            piece.pop_back();
+        const size_t kept = std::min(piece.size(), static_cast<size_t>(editLine->capacity - 1));
+        std::memcpy(editLine->text, piece.data(), kept);
+        editLine->text[kept] = '\0';
+        editLine->hardEnd = 1;
+    }
+    repaintAll();
+    cursor->place();
+}
+
 void EditWindow::redraw()
 {
     const int column = cursor->column;
@@ -461,13 +487,36 @@ char wk_fsedit(char *text, const char *title, char row, char column, char width,
     }
     wk_control.error = WK_ERR_NONE;
     open_window = window;
+    if (!start_text.empty()) {
+        window->loadText(start_text);
+        start_text.clear();
+    }
     // The caller's buffer holds 50 lines of `width` characters and their
     // line ends; the text is never longer than that.
     const size_t bufferSize = static_cast<size_t>(EditWindow::LINE_COUNT) * (width + 2) + 1;
     const bool saved = window->run(text, bufferSize);
-    delete window;
+    // Closing the window draws, and drawing runs the kernel, which may end
+    // the session: by then the editor counts as closed (its text, when
+    // saved, is in the caller's buffer).
     open_window = nullptr;
+    delete window;
     return saved ? 1 : 0;
+}
+
+bool wk_fsedit_text(char *text, size_t size)
+{
+    if (!open_window || !text || size == 0)
+        return false;
+    const std::string now = open_window->resultText();
+    const size_t kept = std::min(now.size(), size - 1);
+    std::memcpy(text, now.data(), kept);
+    text[kept] = '\0';
+    return true;
+}
+
+void wk_fsedit_start_text(const char *text)
+{
+    start_text = text ? text : "";
 }
 
 bool wk_edredraw()

@@ -38,6 +38,9 @@ public:
     bool run(char *result, size_t resultSize);
     // The frame drawn again, the cursor back on its line.
     void redraw();
+    // Fills the lines from a text of lines ended by "\n\r" (a page kept
+    // from an earlier session); each line keeps its own end.
+    void loadText(const std::string &text);
 
     FSEditLine *lineAfter(const FSEditLine *line) const;
     FSEditLine &line(int number) const { return *editLines[number - 1]; }

@@ -18,6 +18,16 @@ extern "C" WK_API int wk_edredraw(void)
     return wk::wk_edredraw() ? 1 : 0;
 }
 
+extern "C" WK_API int wk_fsedit_text(char *text, int size)
+{
+    return size > 0 && wk::wk_fsedit_text(text, static_cast<size_t>(size)) ? 1 : 0;
+}
+
+extern "C" WK_API void wk_fsedit_start_text(const char *text)
+{
+    wk::wk_fsedit_start_text(text);
+}
+
 extern "C" WK_API int wk_create_listwndw(const char *fileName, const char *title, char row,
                                          char column, char textRows, int indent, int startLine,
                                          char foreColour, char backColour)

@@ -13,6 +13,8 @@
 #ifndef JAMBKIT_EDITOR_EDITOR_NS_H
 #define JAMBKIT_EDITOR_EDITOR_NS_H
 
+#include <cstddef>
+
 #ifndef JK_EDITOR_NS
 #define JK_EDITOR_NS wk
 #endif
@@ -31,6 +33,12 @@ constexpr bool RIP_RENDERING = JK_EDITOR_RIP != 0;
 char wk_fsedit(char *text, const char *title, char row, char column, char width,
                char textRows, char foreColour, char backColour);
 bool wk_edredraw();
+// The text of the editor open now, as Save would give it; false when none
+// is open.  What a session that ends mid-entry keeps of it.
+bool wk_fsedit_text(char *text, size_t size);
+// The next wk_fsedit starts with this text (lines ended by "\n\r")
+// instead of an empty page; null or "" takes it back.
+void wk_fsedit_start_text(const char *text);
 int wk_create_listwndw(const char *fileName, const char *title, char row, char column,
                        char textRows, int indent, int startLine, char foreColour,
                        char backColour);

@@ -398,3 +398,33 @@ class Caller:
         if self.door_end is not None:
             self.door_end.close()
             self.door_end = None
+
+
+# The screens between a session's start and its Main Menu, and the key
+# that leaves each; a session shows only some of them (a known player sees
+# no documentation, a single node no multinode notice).
+JOIN_ANSWERS = (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
+                ("join in on the fun", "y"), ("Welcome,", " "),
+                ("Multinode messaging is", " "), ("Important Warning!", "Q"))
+
+
+def answer_until_main_menu(side, timeout=20.0):
+    """Answers each join screen as it comes, on a Door or a Caller, until
+    the Main Menu shows; returns the texts of the screens answered, or None
+    when the Main Menu never came."""
+    answers = list(JOIN_ANSWERS)
+    answered = []
+    give_up = time.monotonic() + timeout
+    while time.monotonic() < give_up:
+        screen = side.screen_text()
+        if "Main Menu" in screen:
+            return answered
+        for text, key in answers:
+            if text in screen:
+                answers.remove((text, key))
+                answered.append(text)
+                side.send(key)
+                break
+        else:
+            side.settle(0.05)
+    return None

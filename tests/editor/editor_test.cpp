@@ -341,3 +341,29 @@ TEST_F(EditorTest, NarrowCallerBufferIsNeverOverrun)
 }
 
 }  // namespace
+
+namespace {
+
+// The open editor's text, as the kernel hook last found it.
+std::string text_while_open;
+
+TEST_F(EditorTest, StartsWithAKeptTextAndTellsWhatItHoldsWhileOpen)
+{
+    text_while_open.clear();
+    EXPECT_EQ(wk_fsedit_text(nullptr, 0), 0);
+    char none[8];
+    EXPECT_EQ(wk_fsedit_text(none, sizeof none), 0) << "no editor is open";
+    wk_control.kernel_hook = [] {
+        static char text[50 * 73 + 1];
+        if (wk_fsedit_text(text, sizeof text))
+            text_while_open = text;
+    };
+    wk_fsedit_start_text("Kept line one.\n\rKept two.\n\r");
+    const std::string saved = edit(then_save({keys(DOWN + END + "\rNew.")}));
+    wk_control.kernel_hook = nullptr;
+    EXPECT_EQ(saved, "Kept line one.\n\rKept two.\n\rNew.\n\r");
+    EXPECT_EQ(text_while_open, saved) << "what a session ending in the menu would keep";
+    EXPECT_EQ(edit(then_save({keys("x")})), "x\n\r") << "the kept text is used once";
+}
+
+}  // namespace

@@ -24,6 +24,10 @@ WK_API char wk_fsedit(char *text, const char *title, char row, char column, char
                       char textRows, char foreColour, char backColour);
 /* Draws the open editor again; 0 with error 3 when none is open. */
 WK_API int wk_edredraw(void);
+/* Copies the open editor's text, as Save would give it; 0 when none is open. */
+WK_API int wk_fsedit_text(char *text, int size);
+/* The next wk_fsedit starts with this text instead of an empty page. */
+WK_API void wk_fsedit_start_text(const char *text);
 
 /* ---- list windows ---- */
 
