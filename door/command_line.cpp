@@ -20,7 +20,6 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
-#include "platform/clock.h"
 #include "jambkit.h"
 #include "jambkit/version.h"
 
@@ -257,7 +256,7 @@ GameDir find_game_dir(const std::string &program_path, const std::string &curren
 
 void parse_command_line(int argc, char **argv)
 {
-    door_start_time = plat::calendar_now();
+    door_start_time = wk_calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
     // -? and -V answer on standard output and end before anything is read.
     if (line.help || line.version) {

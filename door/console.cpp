@@ -18,9 +18,11 @@
 #include <cstring>
 
 #include "jambkit.h"
-#include "kit/platform/pc_colours.h"
 
 namespace {
+
+// ANSI colour number of each PC colour 0-7 (and back: the table is its own inverse).
+const int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct termios saved_settings;
 bool keys_raw = false;
@@ -96,7 +98,7 @@ void skip_escape_sequence()
 const char *console_colour_codes(int attribute, char *buffer, unsigned size)
 {
     snprintf(buffer, size, "0;%s3%d;4%d", (attribute & 0x08) ? "1;" : "",
-             plat::ansi_of_pc(attribute), plat::ansi_of_pc(attribute >> 4));
+             ANSI_OF_PC[attribute & 7], ANSI_OF_PC[(attribute >> 4) & 7]);
     return buffer;
 }
 

@@ -11,12 +11,10 @@
 #include "door_menu.h"
 #include "help.h"
 #include "jambkit.h"
-#include "kit/core/plain_text.h"
-#include "kit/platform/bytes.h"
-#include "kit/platform/clock.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "menu.h"
 #include "players.h"
+#include "record_bytes.h"
 #include "status_window.h"
 #include "stories.h"
 
@@ -94,7 +92,7 @@ bool keep_draft(int story, const char *title, const char *text)
     draft.story = story;
     draft.player = wk_control.user_name;
     draft.title = title;
-    draft.saved = static_cast<int32_t>(plat::calendar_now());
+    draft.saved = static_cast<int32_t>(wk_calendar_now());
     draft.text = text;
     return replace_game_file(draft_name(story).c_str(), pack_draft(draft));
 }
@@ -105,14 +103,14 @@ std::string pack_draft(const Draft &draft)
 {
     const size_t length = std::min(draft.text.size(), DRAFT_TEXT_LIMIT);
     std::string bytes(DRAFT_HEADER_SIZE + length, '\0');
-    wk::Bytes out(reinterpret_cast<uint8_t *>(&bytes[0]), bytes.size());
-    out.put_block(draft_field::magic, MAGIC, MAGIC_SIZE);
-    out.put_u16le(draft_field::story, static_cast<uint16_t>(draft.story));
-    out.put_padded_text(draft_field::player, draft.player.c_str(), PLAYER_NAME_SIZE);
-    out.put_padded_text(draft_field::title, draft.title.c_str(), STORY_NAME_SIZE);
-    out.put_s32le(draft_field::saved, draft.saved);
-    out.put_u16le(draft_field::length, static_cast<uint16_t>(length));
-    out.put_block(draft_field::text, draft.text.data(), length);
+    uint8_t *b = reinterpret_cast<uint8_t *>(&bytes[0]);
+    memcpy(b + draft_field::magic, MAGIC, MAGIC_SIZE);
+    put_u16le(b + draft_field::story, static_cast<uint16_t>(draft.story));
+    put_text(b + draft_field::player, draft.player.c_str(), PLAYER_NAME_SIZE);
+    put_text(b + draft_field::title, draft.title.c_str(), STORY_NAME_SIZE);
+    put_i32le(b + draft_field::saved, draft.saved);
+    put_u16le(b + draft_field::length, static_cast<uint16_t>(length));
+    memcpy(b + draft_field::text, draft.text.data(), length);
     return bytes;
 }
 
@@ -121,26 +119,22 @@ bool unpack_draft(const std::string &bytes, Draft *draft)
     if (bytes.size() < DRAFT_HEADER_SIZE || bytes.compare(0, MAGIC_SIZE, MAGIC) != 0)
         return false;
     const uint8_t *b = reinterpret_cast<const uint8_t *>(bytes.data());
-    const wk::Bytes in(const_cast<uint8_t *>(b), bytes.size());
-    const size_t length = in.get_u16le(draft_field::length);
+    const size_t length = get_u16le(b + draft_field::length);
     if (length > DRAFT_TEXT_LIMIT || bytes.size() != DRAFT_HEADER_SIZE + length)
         return false;
     char player[PLAYER_NAME_SIZE];
     char title[STORY_NAME_SIZE];
-    // Names and titles go without control bytes, whoever wrote the file.
-    in.get_padded_text(draft_field::player, player, sizeof player);
-    in.get_padded_text(draft_field::title, title, sizeof title);
-    wk::strip_control_bytes(player);
-    wk::strip_control_bytes(title);
-    draft->story = in.get_u16le(draft_field::story);
+    get_plain_text(player, b + draft_field::player, sizeof player);
+    get_plain_text(title, b + draft_field::title, sizeof title);
+    draft->story = get_u16le(b + draft_field::story);
     draft->player = player;
     draft->title = title;
-    draft->saved = in.get_s32le(draft_field::saved);
+    draft->saved = get_i32le(b + draft_field::saved);
     // The editor's lines end in "\n\r": every other control byte goes.
     draft->text.clear();
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = b[draft_field::text + i];
-        if (c == '\n' || c == '\r' || !wk::is_control_byte(c))
+        if (c == '\n' || c == '\r' || !is_control_byte(c))
             draft->text += static_cast<char>(c);
     }
     return true;
@@ -155,7 +149,7 @@ void offer_draft(int story)
     const int choice =
         door_menu("You Have an Unfinished Entry", "^Yes, Take It Up|^No, Throw It Away", 8, 8, 1, 0);
     if (choice == 1) {
-        door_ui::wk_fsedit_start_text(draft.text.c_str());
+        wk_fsedit_start_text(draft.text.c_str());
     } else {
         forget_draft(story);
         status_message("Your unfinished entry is thrown away.");
@@ -172,7 +166,7 @@ void drafting_begins(int story, const char *title, const char *buffer)
 void drafting_stops()
 {
     drafting_story = -1;
-    door_ui::wk_fsedit_start_text(nullptr);
+    wk_fsedit_start_text(nullptr);
 }
 
 bool drafting_ends(const char *kept_text)
@@ -181,7 +175,7 @@ bool drafting_ends(const char *kept_text)
         return false;
     const int story = drafting_story;
     drafting_story = -1;
-    door_ui::wk_fsedit_start_text(nullptr);
+    wk_fsedit_start_text(nullptr);
     if (kept_text && has_words(kept_text) && keep_draft(story, drafting_title, kept_text))
         return true;
     forget_draft(story);
@@ -194,7 +188,7 @@ void keep_draft_at_exit()
         return;
     static char text[DRAFT_TEXT_LIMIT + 1];
     // The editor closing after Save has its text in the buffer already.
-    if (!door_ui::wk_fsedit_text(text, sizeof text))
+    if (!wk_fsedit_text(text, sizeof text))
         copy_text(text, sizeof text, drafting_buffer ? drafting_buffer : "");
     const int story = drafting_story;
     drafting_story = -1;

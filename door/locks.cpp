@@ -8,7 +8,7 @@
  * so two nodes never hold one resource at once.
  *
  * While a node holds a lock it keeps its lock file open with a file lock on
- * it (kit/platform/file_lock), which the kernel drops when the process ends.
+ * it (wk_marker_create), which the kernel drops when the process ends.
  * A lock file that nobody holds that way was left by a node that was killed;
  * whoever finds it removes it, so a dead node never blocks the others.  The
  * story numbers whose locks were reaped are remembered: a node killed while
@@ -28,8 +28,6 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "kit/platform/file_lock.h"
 
 namespace {
 
@@ -85,7 +83,7 @@ bool lock_alive(const char *name)
 {
     if (held_locks.count(name) != 0)
         return true;
-    if (plat::marker_alive_or_reap(game_path(name)))
+    if (wk_marker_alive(game_path(name)))
         return true;
     if (const int n = story_of_lock(name))
         reaped_stories.insert(n);
@@ -118,14 +116,14 @@ bool lock_held_elsewhere(const char *resource, const std::string &except)
 Attempt create_own_lock(const std::string &own)
 {
     int fd = -1;
-    switch (plat::create_marker(game_path(own.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+    switch (wk_marker_create(game_path(own.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
                                 &fd)) {
-    case plat::MarkerResult::held:
+    case WK_MARKER_HELD:
         held_locks[own] = fd;
         return Attempt::taken;
-    case plat::MarkerResult::exists:
+    case WK_MARKER_EXISTS:
         return Attempt::busy;
-    case plat::MarkerResult::failed:
+    case WK_MARKER_FAILED:
         break;
     }
     return Attempt::failed;
@@ -195,7 +193,7 @@ std::string lock_file_name(const char *resource)
 
 int lock_file(const char *resource, bool wait)
 {
-    const time_t start = plat::calendar_now();
+    const time_t start = wk_calendar_now();
     bool announced = false;
     for (;;) {
         const Attempt attempt = try_lock(resource);
@@ -205,7 +203,7 @@ int lock_file(const char *resource, bool wait)
             status_message("Lock Wait.");
             announced = true;
         }
-        if (plat::calendar_now() - start > LOCK_WAIT_SECONDS) {
+        if (wk_calendar_now() - start > LOCK_WAIT_SECONDS) {
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
         }
@@ -219,7 +217,7 @@ void unlock_file(const char *resource)
     unlink(game_path(own.c_str()));
     const auto held = held_locks.find(own);
     if (held != held_locks.end()) {
-        plat::release_marker(held->second);
+        wk_marker_release(held->second);
         held_locks.erase(held);
     }
 }

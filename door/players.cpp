@@ -13,10 +13,8 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/core/plain_text.h"
-#include "kit/platform/bytes.h"
-#include "kit/platform/clock.h"
 #include "locks.h"
+#include "record_bytes.h"
 
 namespace {
 
@@ -110,14 +108,14 @@ public:
         uint8_t bytes[PLAYER_COUNT_SIZE];
         if (fseek(file_, 0, SEEK_SET) != 0 || fread(bytes, sizeof bytes, 1, file_) != 1)
             return false;
-        count = wk::Bytes(bytes, sizeof bytes).get_s16le(0);
+        count = get_i16le(bytes);
         return true;
     }
 
     bool write_count(int16_t count)
     {
         uint8_t bytes[PLAYER_COUNT_SIZE];
-        wk::Bytes(bytes, sizeof bytes).put_s16le(0, count);
+        put_i16le(bytes, count);
         return fseek(file_, 0, SEEK_SET) == 0 && fwrite(bytes, sizeof bytes, 1, file_) == 1;
     }
 
@@ -207,29 +205,24 @@ bool due_for_purge(const PlayerRecord &record, time_t now)
 
 void pack_player(const PlayerRecord &record, uint8_t bytes[PLAYER_RECORD_SIZE])
 {
-    wk::Bytes out(bytes, PLAYER_RECORD_SIZE);
-    out.put_u8(player_field::in_use, record.in_use);
-    out.put_s16le(player_field::slot, record.slot);
-    out.put_padded_text(player_field::name, record.name, PLAYER_NAME_SIZE);
-    out.put_s16le(player_field::daily_count, record.daily_count);
-    out.put_s32le(player_field::last_on, record.last_on);
+    bytes[player_field::in_use] = record.in_use;
+    put_i16le(bytes + player_field::slot, record.slot);
+    put_text(bytes + player_field::name, record.name, PLAYER_NAME_SIZE);
+    put_i16le(bytes + player_field::daily_count, record.daily_count);
+    put_i32le(bytes + player_field::last_on, record.last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
-        out.put_u16le(player_field::high_water + 2 * i, record.high_water[i]);
+        put_u16le(bytes + player_field::high_water + 2 * i, record.high_water[i]);
 }
 
 void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record)
 {
-    const wk::Bytes in(const_cast<uint8_t *>(bytes), PLAYER_RECORD_SIZE);
-    record.in_use = in.get_u8(player_field::in_use);
-    record.slot = in.get_s16le(player_field::slot);
-    in.get_padded_text(player_field::name, record.name, PLAYER_NAME_SIZE);
-    // Files written before names were filtered, or by other programs, may
-    // hold terminal escapes that must not reach a caller.
-    wk::strip_control_bytes(record.name);
-    record.daily_count = in.get_s16le(player_field::daily_count);
-    record.last_on = in.get_s32le(player_field::last_on);
+    record.in_use = bytes[player_field::in_use];
+    record.slot = get_i16le(bytes + player_field::slot);
+    get_plain_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
+    record.daily_count = get_i16le(bytes + player_field::daily_count);
+    record.last_on = get_i32le(bytes + player_field::last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
-        record.high_water[i] = in.get_u16le(player_field::high_water + 2 * i);
+        record.high_water[i] = get_u16le(bytes + player_field::high_water + 2 * i);
 }
 
 namespace {
@@ -343,7 +336,7 @@ bool purge_players()
     if (!lock.held())
         return false;
     users_locked_by_purge = true;
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     const int count = player_count();
     bool purged = false;
     for (int slot = 0; slot < count; ++slot) {

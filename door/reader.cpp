@@ -6,7 +6,7 @@
 #include "door.h"
 #include "help.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -27,7 +27,7 @@ void read_story()
                 wk_control.user_name, title);
     log_line("%s is reading story %d", wk_control.user_name, n);
     if (show_story(n)) {
-        door_ui::wk_listwndw_delete(reader_window);
+        wk_listwndw_delete(reader_window);
         reader_window = 0;
     }
     unlock_story(n);
@@ -99,5 +99,5 @@ void view_docs()
                                   "QuilMoot Documentation -- Ctrl-Z for Help", 2, 1, 12, 3, 1, 15, 4);
     }
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }

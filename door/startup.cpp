@@ -20,10 +20,9 @@
 #include "door.h"
 #include "drafts.h"
 #include "help.h"
-#include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -244,7 +243,7 @@ PlayerRecord join_as_known_player(int slot)
 
 void welcome(PlayerRecord &record)
 {
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     wk_clr_scr();
     record.name[sizeof record.name - 1] = '\0';
     wk_printf("\n\r\207cyan\207Welcome, %s!", record.name);
@@ -313,12 +312,20 @@ void show_rules()
     const int window =
         open_file_window(game_path("BBSRULE.TXT"), "Important Warning!", 3, 5, 15, 5, 1, 15, 5);
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }
 
 }  // namespace
 
 // --- the control record around wk_init -------------------------------
+
+void use_door_windows()
+{
+    wk_control.video_save_hook = rip_save_area;
+    wk_control.video_restore_hook = rip_restore_area;
+    wk_set_painter(rip_painter());
+    wk_window_rows_below(1);
+}
 
 void fill_before_init()
 {
@@ -326,8 +333,7 @@ void fill_before_init()
     copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
     c.no_blanking = 1;
     c.input_buffer_size = 2048;
-    c.video_save_hook = rip_save_area;
-    c.video_restore_hook = rip_restore_area;
+    use_door_windows();
     c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
 

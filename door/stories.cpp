@@ -33,11 +33,8 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/core/plain_text.h"
-#include "kit/platform/bytes.h"
-#include "kit/platform/clock.h"
-#include "kit/platform/write_whole.h"
 #include "locks.h"
+#include "record_bytes.h"
 
 StoryIndex story_index;
 
@@ -71,28 +68,22 @@ std::string story_lock_name(int n)
 
 void pack_story(const StoryRecord &record, uint8_t *bytes)
 {
-    wk::Bytes out(bytes, STORY_RECORD_SIZE);
-    out.put_u8(story_field::in_use, record.in_use);
-    out.put_padded_text(story_field::name, record.name, STORY_NAME_SIZE);
-    out.put_padded_text(story_field::author, record.author, STORY_AUTHOR_SIZE);
-    out.put_padded_text(story_field::password, record.password, STORY_PASSWORD_SIZE);
-    out.put_s16le(story_field::lines, record.lines);
-    out.put_s32le(story_field::last_entry, record.last_entry);
+    bytes[story_field::in_use] = record.in_use;
+    put_text(bytes + story_field::name, record.name, STORY_NAME_SIZE);
+    put_text(bytes + story_field::author, record.author, STORY_AUTHOR_SIZE);
+    put_text(bytes + story_field::password, record.password, STORY_PASSWORD_SIZE);
+    put_i16le(bytes + story_field::lines, record.lines);
+    put_i32le(bytes + story_field::last_entry, record.last_entry);
 }
 
 void unpack_story(const uint8_t *bytes, StoryRecord &record)
 {
-    const wk::Bytes in(const_cast<uint8_t *>(bytes), STORY_RECORD_SIZE);
-    record.in_use = in.get_u8(story_field::in_use);
-    in.get_padded_text(story_field::name, record.name, STORY_NAME_SIZE);
-    in.get_padded_text(story_field::author, record.author, STORY_AUTHOR_SIZE);
-    in.get_padded_text(story_field::password, record.password, STORY_PASSWORD_SIZE);
-    // Titles and names written before they were filtered, or by other
-    // programs, may hold terminal escapes that must not reach a caller.
-    wk::strip_control_bytes(record.name);
-    wk::strip_control_bytes(record.author);
-    record.lines = in.get_s16le(story_field::lines);
-    record.last_entry = in.get_s32le(story_field::last_entry);
+    record.in_use = bytes[story_field::in_use];
+    get_plain_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
+    get_plain_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
+    get_text(record.password, bytes + story_field::password, STORY_PASSWORD_SIZE);
+    record.lines = get_i16le(bytes + story_field::lines);
+    record.last_entry = get_i32le(bytes + story_field::last_entry);
 }
 
 // Makes a finished rename durable: flushes the directory that holds it.
@@ -117,7 +108,7 @@ Replace replace_file(const std::string &target, const std::string &replacement,
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
-    bool ok = plat::write_whole(fd, bytes, length) && fsync(fd) == 0;
+    bool ok = wk_write_whole(fd, bytes, length) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
         sync_game_directory();
@@ -160,7 +151,7 @@ bool append_to_story_file(int n, const std::string &bytes)
     if (fd < 0)
         return false;
     const off_t old_length = lseek(fd, 0, SEEK_END);
-    const bool ok = old_length >= 0 && plat::write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool ok = old_length >= 0 && wk_write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok && old_length >= 0) {
         const int cut = ftruncate(fd, old_length);
         (void)cut;  // should even this fail, the index still does not count the tail
@@ -262,14 +253,14 @@ StoryRecord &story_record(int n)
 
 void pack_index(const StoryIndex &index, uint8_t bytes[STORY_INDEX_SIZE])
 {
-    wk::Bytes(bytes, STORY_INDEX_SIZE).put_s16le(0, index.count);
+    put_i16le(bytes, index.count);
     for (int i = 0; i < MAX_STORIES; ++i)
         pack_story(index.stories[i], bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i);
 }
 
 void unpack_index(const uint8_t bytes[STORY_INDEX_SIZE], StoryIndex &index)
 {
-    index.count = wk::Bytes(const_cast<uint8_t *>(bytes), STORY_INDEX_SIZE).get_s16le(0);
+    index.count = get_i16le(bytes);
     for (int i = 0; i < MAX_STORIES; ++i)
         unpack_story(bytes + STORY_COUNT_SIZE + STORY_RECORD_SIZE * i, index.stories[i]);
 }
@@ -434,7 +425,7 @@ std::string entry_date(time_t t)
     static const char *const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const struct tm local = plat::local_time(t);
+    const struct tm local = wk_local_time(t);
     char text[32];
     snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
              months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
@@ -447,7 +438,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     if (!valid_story(n))
         return false;
     bool had_lines = story_record(n).lines > 0;
-    std::string entry = entry_header(anonymous, entry_date(plat::calendar_now()));
+    std::string entry = entry_header(anonymous, entry_date(wk_calendar_now()));
     int count = HEADER_LINES;
     for (const std::string &line : entry_lines(text)) {
         ++count;
@@ -463,7 +454,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     open_index(n);
     StoryRecord &record = story_record(n);
     if (had_lines) {
-        record.last_entry = static_cast<int32_t>(plat::calendar_now());
+        record.last_entry = static_cast<int32_t>(wk_calendar_now());
         // The file's own count when it is ahead: it also takes in an entry
         // whose count a killed node never saved.
         const int counted = std::max(record.lines + count, count_story_lines(n));

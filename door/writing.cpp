@@ -22,8 +22,7 @@
 #include "drafts.h"
 #include "help.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "status_window.h"
@@ -77,7 +76,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
     const int attribute = wk_get_attrib();
     const int width = std::max(length, static_cast<int>(strlen(prompt)));
     wk_window *window =
-        door_ui::wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
+        wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
     if (!window)
         fatal_error("Can't create dialog window");
     wk_set_cursor(row + 1, column + 4);
@@ -89,7 +88,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
         input_masked(buffer, length);
     else
         wk_input_str(buffer, length, 32, 127);
-    door_ui::wk_window_remove(window);
+    wk_window_remove(window);
     wk_set_attrib(attribute);
 }
 
@@ -161,7 +160,7 @@ void start_story()
     copy_text(story.name, sizeof story.name, title);
     copy_text(story.author, sizeof story.author, wk_control.user_name);
     copy_text(story.password, sizeof story.password, password);
-    story.last_entry = static_cast<int32_t>(plat::calendar_now());
+    story.last_entry = static_cast<int32_t>(wk_calendar_now());
     story.in_use = 1;
     ++story_index.count;
     if (!save_index()) {
@@ -217,7 +216,7 @@ void add_entry()
         return;
     }
     write_entry(n);
-    door_ui::wk_listwndw_delete(reader_window);
+    wk_listwndw_delete(reader_window);
     reader_window = 0;
     unlock_story(n);
 }
@@ -232,7 +231,7 @@ bool check_password(int n)
     HelpTopicScope topic(HELP_GUESS_PASSWORD);
     open_index(n);
     StoryRecord &story = story_record(n);
-    if (story.password[0] != '\0' && password_lapsed(story, plat::calendar_now())) {
+    if (story.password[0] != '\0' && password_lapsed(story, wk_calendar_now())) {
         story.password[0] = '\0';
         save_index();
     }
@@ -270,8 +269,8 @@ void write_entry(int n, bool first_entry)
     {
         HelpTopicScope topic(HELP_EDITOR);
         drafting_begins(draft_story, story_record(n).name, buffer.get());
-        saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
-                                   EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
+        saved = wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
+                          EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {
         if (append_entry(buffer.get(), n, anonymous)) {

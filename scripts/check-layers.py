@@ -37,13 +37,9 @@ LAYERS = [
 # in the order the build's include paths give them.
 SEARCH = ["kit", "kit/include", "door", ""]
 
-# Known upward includes, each with the reason it is still there:
-# "including file -> included file".
-ALLOWED = {
-    # The editor draws its RIP form through the door's RIP layer until the
-    # editor paints through an interface the door fills in.
-    "kit/editor/editor_rip.cpp -> door/rip/rip.h",
-}
+# Known upward includes, each with a comment giving the reason it is still
+# there: "including file -> included file".
+ALLOWED = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".hpp")

@@ -10,7 +10,7 @@
 #include "jambkit/session.h"
 #include "platform/clock.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 int QueueKeySource::nextByte()
 {
@@ -152,4 +152,4 @@ int read_editor_key()
     return module_key_reader().read(source);
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -18,9 +18,7 @@
 
 #include <cstdint>
 
-#include "editor/editor_ns.h"
-
-namespace JK_EDITOR_NS {
+namespace wk {
 
 enum EditorKey : int {
     KEY_ESCAPE = 27,
@@ -90,6 +88,6 @@ KeyReader &module_key_reader();
 // One key from the kit's input queue.
 int read_editor_key();
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif

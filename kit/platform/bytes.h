@@ -3,10 +3,9 @@
  * its end.  A read past the end gives 0 and a write past it is dropped, so
  * a short or corrupt record can never reach outside its buffer.
  *
- * Texts come in two forms: length-prefixed (a length byte, then up to
- * `max` characters in a slot of max + 1 bytes; a length above the slot's
- * maximum reads as an empty text), and padded (a fixed slot of NUL-padded
- * characters, whose last byte always reads as the end).
+ * Texts are length-prefixed: a length byte, then up to `max` characters in
+ * a slot of max + 1 bytes.  A length above the slot's maximum reads as an
+ * empty text.
  */
 #ifndef JAMBKIT_PLATFORM_BYTES_H
 #define JAMBKIT_PLATFORM_BYTES_H
@@ -33,7 +32,6 @@ public:
                static_cast<uint32_t>(get_u16le(at + 2)) << 16;
     }
     int16_t get_s16le(size_t at) const { return static_cast<int16_t>(get_u16le(at)); }
-    int32_t get_s32le(size_t at) const { return static_cast<int32_t>(get_u32le(at)); }
 
     void put_u8(size_t at, uint8_t v)
     {
@@ -50,8 +48,6 @@ public:
         put_u16le(at, static_cast<uint16_t>(v));
         put_u16le(at + 2, static_cast<uint16_t>(v >> 16));
     }
-    void put_s16le(size_t at, int16_t v) { put_u16le(at, static_cast<uint16_t>(v)); }
-    void put_s32le(size_t at, int32_t v) { put_u32le(at, static_cast<uint32_t>(v)); }
 
     // A length-prefixed text of at most `max` characters into a field of `size`.
     void get_text(size_t at, size_t max, char *field, size_t size) const
@@ -78,20 +74,6 @@ public:
         put_u8(at, static_cast<uint8_t>(length));
         for (size_t i = 0; i < length; ++i)
             put_u8(at + 1 + i, static_cast<uint8_t>(text[i]));
-    }
-    // A padded text slot of `size` bytes into a field of the same size; the
-    // copy ends in a NUL even when the slot does not.
-    void get_padded_text(size_t at, char *field, size_t size) const
-    {
-        get_block(at, field, size);
-        field[size - 1] = '\0';
-    }
-    // Writes a text cut to size - 1 characters, padded with NULs to `size`.
-    void put_padded_text(size_t at, const char *text, size_t size)
-    {
-        const size_t length = strnlen(text, size - 1);
-        for (size_t i = 0; i < size; ++i)
-            put_u8(at + i, i < length ? static_cast<uint8_t>(text[i]) : 0);
     }
     // Raw bytes copied in or out unchanged.
     void get_block(size_t at, void *out, size_t n) const

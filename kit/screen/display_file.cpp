@@ -55,8 +55,10 @@ constexpr size_t RIP_LABEL_LIMIT = 76;
 constexpr uint8_t RIP_BOX_ATTRIBUTE = 0x19;
 
 // RIPscrip text-window, viewport and font-style defaults.
-const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
-static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 37, "the RIP defaults are 37 bytes");
+// The carriage return alone ends the line: a space and backspace after it
+// would paint a cell at the text window's home.
+const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
+static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 35, "the RIP defaults are 35 bytes");
 const char ANSI_POSITION_PROBE[] = "\033[6n\r    \r";
 const char RIP_QUERY[] = "\r\033[!\r \b";
 

@@ -21,10 +21,12 @@ constexpr char AVATAR_COMMAND = 0x16;
 constexpr uint8_t FLASHING = 0x80;
 constexpr uint8_t BRIGHT = 0x08;
 
-const char RIP_RESET_WINDOWS[] = "\r!|*\r \b";
-const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
-static_assert(sizeof RIP_RESET_WINDOWS - 1 == 7, "reset-windows command is 7 bytes");
-static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 37, "window, viewport and font commands are 37 bytes");
+// Each command line ends with its carriage return alone: text after it (a
+// space and backspace, say) would paint a cell at the reset text cursor.
+const char RIP_RESET_WINDOWS[] = "\r!|*\r";
+const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
+static_assert(sizeof RIP_RESET_WINDOWS - 1 == 5, "reset-windows command is 5 bytes");
+static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 35, "window, viewport and font commands are 35 bytes");
 
 void send_text(const char *text)
 {
@@ -118,8 +120,10 @@ void clear_remote()
     const wk_control_t &c = WK_CONTROL;
     if (c.user_rip) {
         send_text(RIP_RESET_WINDOWS);
+        // The reset's carriage return starts the defaults' line: a second
+        // one is skipped, as some terminals take "\r\r!" for text.
         if (!c.rip_no_reset)
-            send_text(RIP_TEXT_DEFAULTS);
+            send_text(RIP_TEXT_DEFAULTS + 1);
         return;
     }
     if (c.user_ansi)

@@ -99,6 +99,10 @@ bool ConsoleHub::hello(int id, Viewer &viewer, const ConsoleFrame &frame)
     } else if (mode == MODE_VIEW) {
         put_frame(viewer.out, FRAME_INFO, encode_info(info_));
         tell_keyboard(id, viewer);
+    } else {
+        // A watcher follows the session's details as well as its pages, so
+        // a list of nodes stays current without asking each node again.
+        put_frame(viewer.out, FRAME_INFO, encode_info(info_));
     }
     return true;
 }
@@ -159,7 +163,7 @@ void ConsoleHub::set_info(const ConsoleInfo &info)
     info_ = info;
     const std::string payload = encode_info(info_);
     for (auto &entry : viewers_)
-        if (entry.second.mode == MODE_VIEW)
+        if (entry.second.mode == MODE_VIEW || entry.second.mode == MODE_WATCH)
             notice(entry.second, FRAME_INFO, payload);
 }
 

@@ -256,7 +256,10 @@ class PtyCaller(Caller):
                 os.chdir(cwd)
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                        "LANG": "C.UTF-8", "HOME": cwd}
-                env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
+                # The test's own node sockets (CTest gives each test a
+                # directory), so no session elsewhere on node 1 meets it.
+                env.update((k, v) for k, v in os.environ.items()
+                           if k.endswith("SAN_OPTIONS") or k == "XDG_RUNTIME_DIR")
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)

@@ -194,6 +194,17 @@ TEST_F(EditorTest, EnterOnLineFiftyRingsAndLineFiftyStaysPut)
     EXPECT_EQ(countSent("\a"), 1u);
 }
 
+TEST_F(EditorTest, EnterOnAnEmptyLineFiftyEndsTheParagraphAbove)
+{
+    // Line 49 wraps onto line 50; the wrapped letters are taken back, and
+    // Enter on the empty line 50 starts a paragraph of its own there.
+    const std::string saved = edit(then_save(
+        {keys(repeat("\r", 48) + word(75) + repeat("\b", 6) + "\r" + "new" + UP + END + "\b")}));
+    EXPECT_EQ(saved, repeat("\n\r", 48) + word(68) + "\n\rnew\n\r");
+    EXPECT_EQ(countSent("\a"), 0u);
+    EXPECT_EQ(sentSoFar().find(kittest::EDITOR_FULL), std::string::npos);
+}
+
 TEST_F(EditorTest, FullDocumentRefusesAnInsertionWithTwoBells)
 {
     std::string fill;

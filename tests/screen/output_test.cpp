@@ -48,8 +48,8 @@ const ClearCase clear_cases[] = {
     {"ansi", 1, 0, 0, 0, "\033[2J\f"},
     {"avatar", 0, 1, 0, 0, "\f"},
     {"plain", 0, 0, 0, 0, "\f"},
-    {"rip", 1, 0, 1, 0, "\r!|*\r \b\r!|w0000270M12|v0000HR9P|Y00000100\r \b"},
-    {"rip without reset", 1, 0, 1, 1, "\r!|*\r \b"},
+    {"rip", 1, 0, 1, 0, "\r!|*\r!|w0000270M12|v0000HR9P|Y00000100\r"},
+    {"rip without reset", 1, 0, 1, 1, "\r!|*\r"},
 };
 
 void PrintTo(const ClearCase &t, std::ostream *os)

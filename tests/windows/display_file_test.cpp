@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string RIP_DEFAULTS = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
+const std::string RIP_DEFAULTS = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
 
 class DisplayFile : public WindowsTest {
 protected:

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "connection.h"
+#include "nodes.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
 #include "platform/signals.h"
@@ -169,8 +170,8 @@ const char *const FAREWELL[] = {
 int view_node(unsigned node)
 {
     std::string path, why;
-    if (!node_socket_path(node, &path, &why)) {
-        fprintf(stderr, "jambkit-console: %s\n", why.c_str());
+    if (!find_node_socket(node, &path, &why)) {
+        fprintf(stderr, "jambkit-console: node %u: %s\n", node, why.c_str());
         return 1;
     }
     if (!plat::console_is_terminal()) {
