@@ -90,9 +90,9 @@ void press_a_key()
 
 void wait_for_a_key()
 {
-    unsigned char key;
+    int key;
     do
-        key = wk_get_key(1);
+        key = wk_read_key();
     while (key == CTRL_S || key == CTRL_Q);
 }
 

@@ -142,7 +142,7 @@ void local_login()
 {
     wk_printf("\n\rSorry, but %s requires ANSI.  Hope you can join us soon!\n\r< Press a Key >",
               wk_control.program_name);
-    wk_get_key(1);
+    wk_read_key();
     end_door(10);
 }
 
@@ -288,7 +288,7 @@ void door_join()
     // The title is cleared away after its key, so that the documentation
     // window of a new player does not open over the rest of the art.
     if (wk_send_file(game_path("QUILMOOT")) == 1) {
-        wk_get_key(1);
+        wk_read_key();
         wk_clr_scr();
     }
     release_node_locks();

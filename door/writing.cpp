@@ -39,13 +39,13 @@ void input_masked(char *buffer, int length)
 {
     int used = 0;
     for (;;) {
-        const unsigned char key = wk_get_key(1);
+        const int key = wk_read_key();
         if (key == ENTER)
             break;
         if (key == BACKSPACE && used > 0) {
             wk_disp_str("\b \b");
             --used;
-        } else if (key >= 32 && key <= 127 && used < length) {
+        } else if (key >= 32 && key < 127 && used < length) {
             wk_disp_str("*");
             buffer[used++] = static_cast<char>(key);
         }

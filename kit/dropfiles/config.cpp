@@ -173,6 +173,16 @@ void take_socket_handle(const char *value)
     WK_CONTROL.line_handle = static_cast<int32_t>(config_number(value) & 0x7FFFFFFF);
 }
 
+// "Backspace" (xterm and its kind) or "Delete" (BBS terminals); anything
+// else leaves the choice to the terminal's type.
+void take_del_key(const char *value)
+{
+    if (strcasecmp(value, "Backspace") == 0)
+        WK_CONTROL.line_del_key = WK_DEL_BACKSPACE;
+    else if (strcasecmp(value, "Delete") == 0)
+        WK_CONTROL.line_del_key = WK_DEL_DELETE;
+}
+
 using Kind = ConfigKeyword::Kind;
 // A control record field: its offset and its size.
 #define WK_FIELD(name) offsetof(wk_control_t, name), sizeof(wk_control_t::name)
@@ -240,6 +250,7 @@ const ConfigKeyword HOST_KEYWORDS[] = {
     {"SocketHandle", Kind::action, WK_ACTION(take_socket_handle)},
     {"RawSocket", Kind::flag, WK_FIELD(line_raw)},
     {"UTF8", Kind::flag, WK_FIELD(line_utf8)},
+    {"DelKey", Kind::action, WK_ACTION(take_del_key)},
 };
 
 #undef WK_FIELD

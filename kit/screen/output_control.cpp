@@ -126,9 +126,13 @@ void clear_remote()
             send_text(RIP_TEXT_DEFAULTS + 1);
         return;
     }
-    if (c.user_ansi)
-        send_text("\033[2J");
+    // The form feed clears AVATAR and plain terminals; xterm-type terminals
+    // take it as a line feed, and a host's relay may turn it into a clear
+    // of its own, so for ANSI callers it goes first and the ANSI clear and
+    // the cursor's move home come after it.
     send_text("\f");
+    if (c.user_ansi)
+        send_text("\033[2J\033[H");
 }
 
 // Blanks the local line from the cursor with scrolling off, cursor kept.

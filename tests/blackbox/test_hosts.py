@@ -483,6 +483,10 @@ def telnet_checks(caller, checks, style):
             if following in (251, 252, 253, 254):
                 i += 3
                 continue
+            if following == SB:  # a subnegotiation, to its IAC SE
+                end = wire.find(bytes([IAC, SE]), i + 2)
+                i = len(wire) if end < 0 else end + 2
+                continue
             lone += 1
         i += 1
     print("  (the client's Enter: %r)" % re.findall(rb"\r.?", caller.from_client)[:3])
