@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "door.h"
+#include "door_menu.h"
 #include "help.h"
 #include "players.h"
 #include "status_window.h"
