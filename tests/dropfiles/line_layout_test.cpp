@@ -24,14 +24,19 @@ TEST_F(LineLayout, ValuesAreCutToTheirFieldsAndComeBackWithTheirSigns)
     wk::LineEnds ends;
     wk::DropLines lines("65531\n300\nnEW yORK cITY\ntrue\nkept as it is\r\n", &ends);
     ASSERT_EQ(wk::read_lines(lines, ROWS), 5u);
-    EXPECT_EQ(wk_control.user_timelimit, -5) << "digits past 16 bits wrap like the field";
+    EXPECT_EQ(wk_control.user_timelimit, 32767)
+        << "digits past a signed field's largest give its largest, never a wrapped number";
     EXPECT_EQ(wk_control.user_screen_width, 300 % 256);
     EXPECT_STREQ(wk_control.user_location, "New Y");
     EXPECT_EQ(wk_control.user_ansi, 1);
 
     wk::LineWriter out(ends);
     wk::write_lines(out, ROWS);
-    EXPECT_EQ(out.data(), "-5\n44\nNew Y\nTRUE\nkept as it is\r\n");
+    EXPECT_EQ(out.data(), "32767\n44\nNew Y\nTRUE\nkept as it is\r\n");
+    wk_control.user_timelimit = -5;
+    wk::LineWriter negative(ends);
+    wk::write_lines(negative, ROWS);
+    EXPECT_EQ(negative.data().substr(0, 3), "-5\n") << "a signed field goes out with its sign";
 }
 
 TEST_F(LineLayout, ReadingStopsAtTheFirstMissingLine)
