@@ -13,6 +13,12 @@
  * whoever finds it removes it, so a dead node never blocks the others.  The
  * story numbers whose locks were reaped are remembered: a node killed while
  * holding a story may have left that story's record behind its file.
+ *
+ * A node that waits for a lock tries again after a few milliseconds, the
+ * pause doubling up to LOCK_POLL_MAX_MS and each one drawn at random around
+ * its size, so that the nodes waiting together do not retry in step and
+ * each gets its turn; a lock is held for milliseconds, so the waits are
+ * that long too.
  */
 #include "locks.h"
 
@@ -20,8 +26,10 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <map>
 #include <set>
 #include <vector>
@@ -34,8 +42,9 @@
 namespace {
 
 constexpr char LOCK_CONTENT[] = "FILE IN USE";
-constexpr time_t LOCK_WAIT_SECONDS = 20;
-constexpr uint32_t LOCK_POLL_MS = 1000;
+constexpr uint64_t LOCK_WAIT_MS = 20000;
+constexpr uint32_t LOCK_POLL_FIRST_MS = 1;
+constexpr uint32_t LOCK_POLL_MAX_MS = 16;
 
 enum class Attempt { taken, busy, failed };
 
@@ -175,6 +184,14 @@ bool is_own_story_lock(const char *name, const std::string &extension)
     return true;
 }
 
+// The pause before the next try: `base` milliseconds, give or take half.
+uint32_t jittered(uint32_t base)
+{
+    static std::minstd_rand random(static_cast<unsigned>(getpid()) ^
+                                   static_cast<unsigned>(plat::now_ms()));
+    return base / 2 + static_cast<uint32_t>(random() % (base + 1));
+}
+
 }  // namespace
 
 std::string node_base36(unsigned node)
@@ -195,7 +212,8 @@ std::string lock_file_name(const char *resource)
 
 int lock_file(const char *resource, bool wait)
 {
-    const time_t start = plat::calendar_now();
+    const uint64_t give_up = plat::now_ms() + LOCK_WAIT_MS;
+    uint32_t pause = LOCK_POLL_FIRST_MS;
     bool announced = false;
     for (;;) {
         const Attempt attempt = try_lock(resource);
@@ -205,11 +223,12 @@ int lock_file(const char *resource, bool wait)
             status_message("Lock Wait.");
             announced = true;
         }
-        if (plat::calendar_now() - start > LOCK_WAIT_SECONDS) {
+        if (plat::now_ms() > give_up) {
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
         }
-        wk_idle(LOCK_POLL_MS);  // the sysop and the time limits still act
+        wk_idle(static_cast<int>(jittered(pause)));  // the sysop and the time limits still act
+        pause = std::min(pause * 2, LOCK_POLL_MAX_MS);
     }
 }
 
