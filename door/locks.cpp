@@ -16,14 +16,19 @@
  *
  * A node that waits for a lock tries again after a few milliseconds, the
  * pause doubling up to LOCK_POLL_MAX_MS and each one drawn at random around
- * its size, so that the nodes waiting together do not retry in step and
- * each gets its turn; a lock is held for milliseconds, so the waits are
- * that long too.
+ * its size, so that the nodes waiting together do not retry in step; a lock
+ * is held for milliseconds, so the waits are that long too.  Waiters queue:
+ * each makes a marker <resource>.W<node> (held like a lock file, so a dead
+ * waiter's is removed by whoever finds it), and the lock goes to the waiter
+ * whose marker is oldest.  A node that just let go and asks again, or one
+ * that asks for the first time, queues behind those already waiting, so
+ * every node that keeps waiting gets its turn.
  */
 #include "locks.h"
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +55,11 @@ enum class Attempt { taken, busy, failed };
 
 // This process's lock files (name without directory) and their descriptors.
 std::map<std::string, int> held_locks;
+// The waiting marker of the lock this process waits for, and its descriptor.
+struct QueuePlace {
+    std::string name;
+    int fd = -1;
+};
 // Stories whose lock file was left by a dead holder and has been removed.
 std::set<int> reaped_stories;
 
@@ -122,6 +132,69 @@ bool lock_held_elsewhere(const char *resource, const std::string &except)
     return found;
 }
 
+// When a waiting marker was made; false when it is gone.
+bool marker_made(const std::string &name, timespec *made)
+{
+    struct stat st {};
+    if (stat(game_path(name.c_str()), &st) != 0)
+        return false;
+    *made = st.st_mtim;
+    return true;
+}
+
+bool earlier(const timespec &a, const std::string &a_name, const timespec &b,
+             const std::string &b_name)
+{
+    if (a.tv_sec != b.tv_sec)
+        return a.tv_sec < b.tv_sec;
+    if (a.tv_nsec != b.tv_nsec)
+        return a.tv_nsec < b.tv_nsec;
+    return a_name < b_name;
+}
+
+// Some live node waits for the resource ahead of `place` (ahead of
+// everybody when this node is not waiting).
+bool waiter_ahead(const char *resource, const QueuePlace &place)
+{
+    timespec own{};
+    const bool queued = place.fd >= 0 && marker_made(place.name, &own);
+    const std::string prefix = std::string(resource) + ".W";
+    std::vector<std::string> names;
+    for_each_game_file([&](const char *name) {
+        if (strncasecmp(name, prefix.c_str(), prefix.size()) == 0 && place.name != name)
+            names.emplace_back(name);
+    });
+    for (const std::string &name : names) {
+        timespec theirs{};
+        if (!plat::marker_alive_or_reap(game_path(name.c_str())) || !marker_made(name, &theirs))
+            continue;
+        if (!queued || earlier(theirs, name, own, place.name))
+            return true;
+    }
+    return false;
+}
+
+// Joins the queue of the resource's waiters; without a marker (it cannot be
+// made) the node still waits, only unqueued.
+QueuePlace join_queue(const char *resource)
+{
+    QueuePlace place;
+    place.name = std::string(resource) + ".W" + node_base36(wk_control.node);
+    if (plat::create_marker(game_path(place.name.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+                            &place.fd) != plat::MarkerResult::held)
+        place.fd = -1;
+    return place;
+}
+
+void leave_queue(QueuePlace &place)
+{
+    if (place.fd < 0)
+        return;
+    unlink(game_path(place.name.c_str()));
+    plat::release_marker(place.fd);
+    place.fd = -1;
+}
+
 // Creates this node's lock file, which must not exist already, and keeps it
 // held until unlock_file.
 Attempt create_own_lock(const std::string &own)
@@ -141,9 +214,9 @@ Attempt create_own_lock(const std::string &own)
 }
 
 // One attempt at the lock, without waiting.
-Attempt try_lock(const char *resource)
+Attempt try_lock(const char *resource, const QueuePlace &place)
 {
-    if (lock_held_elsewhere(resource, std::string()))
+    if (waiter_ahead(resource, place) || lock_held_elsewhere(resource, std::string()))
         return Attempt::busy;
     const std::string own = lock_file_name(resource);
     const Attempt created = create_own_lock(own);
@@ -215,15 +288,20 @@ int lock_file(const char *resource, bool wait)
     const uint64_t give_up = plat::now_ms() + LOCK_WAIT_MS;
     uint32_t pause = LOCK_POLL_FIRST_MS;
     bool announced = false;
+    QueuePlace place;
     for (;;) {
-        const Attempt attempt = try_lock(resource);
-        if (attempt != Attempt::busy || !wait)
+        const Attempt attempt = try_lock(resource, place);
+        if (attempt != Attempt::busy || !wait) {
+            leave_queue(place);
             return result_of(attempt);
+        }
         if (!announced) {
             status_message("Lock Wait.");
             announced = true;
+            place = join_queue(resource);
         }
         if (plat::now_ms() > give_up) {
+            leave_queue(place);
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
         }
