@@ -159,15 +159,14 @@ bool wait_for_room(uint64_t room_seen_ms)
     return initialised() && port.output_running && !port.dropping;
 }
 
-// A short run for a line that is idle goes out from here at once, unless
-// the output thread has anything queued or under way.  What the line does
-// not take waits in to_peer (line bytes, sent first).  Called with the
-// transmit mutex held.
+// The first short run after a key came in (a key's echo) goes out from here
+// at once, unless the output thread has anything queued or under way.  What
+// the line does not take waits in to_peer (line bytes, sent first).  Called
+// with the transmit mutex held.
 bool write_directly(const char *bytes, size_t length)
 {
     if (length > DIRECT_WRITE_MAX || port.count != 0 || port.writing || !port.to_peer.empty() ||
-        port.line.gone() ||
-        serial_steady_us() < port.last_write_us + DIRECT_WRITE_IDLE_US)
+        port.line.gone() || !port.key_arrived.exchange(false))
         return false;
     std::string wire;
     filter_output(port.filters, reinterpret_cast<const unsigned char *>(bytes), length, wire);
@@ -213,12 +212,14 @@ void transmit(const char *bytes, size_t length)
         if (part > 0) {
             // Only the first bytes into an empty queue wake the output
             // thread; later ones go with its next take.
-            const bool was_empty = port.count == 0;
+            const size_t before = port.count;
             memcpy(port.queue + port.count, bytes, part);
             port.count += part;
             port.stats.queued += part;
-            if (was_empty)
+            if (before == 0)
                 port.transmit_bell.ring();
+            if (before < GATHER_BYTES && port.count >= GATHER_BYTES)
+                port.gather_bell.ring();
             room_seen_ms = plat::now_ms();
         }
         port.transmit_mutex.unlock();
@@ -321,6 +322,8 @@ bool serial_start()
     port.last_write_us = 0;
     port.transmit_bell.clear();
     port.room_bell.clear();
+    port.gather_bell.clear();
+    port.key_arrived = false;
     port.filters = choose_line_filters(port.line.kind());
     for (auto &filter : port.filters)
         filter->start(port.line.kind(), port.to_peer);

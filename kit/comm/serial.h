@@ -8,10 +8,13 @@
  * peer and a purge counter.  Producers (the program thread, through
  * com_send_buffer) append and ring transmit_bell; the output thread takes
  * everything queued at once, so bytes queued while a write is under way go
- * out together in the next one.  A short run for an idle line (a key's
- * echo) is written by the program thread itself, which saves waking the
- * output thread; `writing` keeps the two writers apart.  The input thread
- * is the only reader of the line.
+ * out together in the next one.  While a screen or file streams out, the
+ * output thread lets the queue gather (a condition, rung when it holds
+ * GATHER_BYTES, or a short time-out) so that the line is written in large
+ * pieces.  The first short run after a key came in (its echo) is written by
+ * the program thread itself, which saves waking the output thread;
+ * `writing` keeps the two writers apart.  The input thread is the only
+ * reader of the line.
  *
  * A caller who stops reading fills the line and then the queue.  The
  * output thread notes when its write first found no room (blocked_since);
@@ -54,9 +57,13 @@ constexpr uint64_t LINE_STALL_LIMIT_MS = 60000;
 // run the kernel again while it waits: it gives the line this long to make
 // room, then drops the rest, so that the kernel goes on to act.
 constexpr uint64_t NESTED_ROOM_WAIT_MS = 1000;
-// Runs up to this size for a line idle this long go out from the sender.
+// The first run after a key, up to this size, goes out from the sender.
 constexpr size_t DIRECT_WRITE_MAX = 256;
-constexpr uint64_t DIRECT_WRITE_IDLE_US = 2000;
+// A line written within STREAMING_US is streaming: the output thread waits
+// up to GATHER_WAIT_US for GATHER_BYTES to be queued before it takes them.
+constexpr uint64_t STREAMING_US = 1000;
+constexpr uint64_t GATHER_WAIT_US = 500;
+constexpr size_t GATHER_BYTES = 32768;
 
 // Counters of what the output side wrote, for the benchmarks.
 struct SerialStats {
@@ -77,6 +84,8 @@ struct SerialPort {
     uint64_t purges = 0;              // guarded by transmit_mutex
     plat::Doorbell transmit_bell;     // bytes or answers are queued, or the shutdown
     plat::Doorbell room_bell;         // the output thread emptied the queue
+    plat::Doorbell gather_bell;       // the queue has reached GATHER_BYTES
+    std::atomic<bool> key_arrived{false};  // a key came in since the last direct write
     bool writing = false;             // a thread is filtering or writing line bytes (transmit_mutex)
     std::atomic<uint64_t> last_write_us{0};    // steady microseconds of the last write
     std::atomic<uint64_t> blocked_since_ms{0};  // when a write first found no room; 0 while it finds room

@@ -5,8 +5,9 @@
  * wait at once), runs them through the line's filters and files each key
  * in the input queue with the caller as its source, noting stop keys.
  *
- * Output: sleeps on its doorbell until bytes are queued; it then takes
- * everything queued in one go, which collects the bytes queued while a
+ * Output: sleeps on its doorbell until bytes are queued (while streaming,
+ * it also lets them gather for a moment); it then takes everything queued
+ * in one go, which collects the bytes queued while a
  * write was under way into the next write, and waits in poll while the
  * line is full.  A caller who stops reading holds up only this thread: it
  * notes when the line stopped taking bytes (the senders end the session
@@ -43,6 +44,7 @@ void deliver_keys(const std::string &keys)
 {
     if (keys.empty())
         return;
+    serial_port().key_arrived = true;
     note_keystroke();
     for (const char byte : keys) {
         const unsigned char key = static_cast<unsigned char>(byte);
@@ -168,6 +170,8 @@ void output_thread_body()
     std::string wire;
     for (;;) {
         port.transmit_bell.wait(OUTPUT_IDLE_LOOK_MS);
+        if (serial_steady_us() < port.last_write_us + STREAMING_US && port.count < GATHER_BYTES)
+            port.gather_bell.wait_us(GATHER_WAIT_US);
         const bool last_pass = events().shutdown.posted();
         if (!take_batch(port, &batch))
             continue;
