@@ -197,7 +197,10 @@ void transmit(const char *bytes, size_t length)
         serial_write_now(wire, TRANSMIT_RETRY_MS * 4);
         return;
     }
-    uint64_t room_seen_ms = plat::now_ms();
+    // When this run last found room; read from the clock only once it has
+    // to wait.
+    uint64_t room_seen_ms = 0;
+    bool found_room = true;
     while (length > 0) {
         if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS)) {
             lock_failed(length == 1 ? 0 : 1);
@@ -220,7 +223,7 @@ void transmit(const char *bytes, size_t length)
                 port.transmit_bell.ring();
             if (before < GATHER_BYTES && port.count >= GATHER_BYTES)
                 port.gather_bell.ring();
-            room_seen_ms = plat::now_ms();
+            found_room = true;
         }
         port.transmit_mutex.unlock();
         bytes += part;
@@ -230,6 +233,10 @@ void transmit(const char *bytes, size_t length)
             if (!kernel_running())
                 kernel_pace();
             return;
+        }
+        if (length > 0 && found_room) {
+            room_seen_ms = plat::now_ms();
+            found_room = false;
         }
         if (length > 0 && !wait_for_room(room_seen_ms))
             return;

@@ -110,9 +110,13 @@ public:
         while (line->size() < LINE_LIMIT) {
             if (pos_ == piece_.size() && !fill())
                 break;
-            const char byte = piece_[pos_++];
-            line->push_back(byte);
-            if (byte == '\n')
+            const size_t want = std::min(LINE_LIMIT - line->size(), piece_.size() - pos_);
+            const char *start = piece_.data() + pos_;
+            const void *feed = std::memchr(start, '\n', want);
+            const size_t take = feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : want;
+            line->append(start, take);
+            pos_ += take;
+            if (feed)
                 break;
         }
         return !line->empty();
