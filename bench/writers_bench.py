@@ -32,7 +32,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "blackbox"))
-from harness import Door  # noqa: E402
+from harness import Door, status_lines  # noqa: E402
 
 BUSY = "Story is in use by another node"
 EDITOR_TITLE = "Enter Up to 50 Lines"
@@ -66,13 +66,18 @@ class Writer:
             if self.door.fd is None:
                 break
             self.door.settle(0.01)
-        raise Stuck("node %d waited in vain:\n%s" % (self.number, self.door.screen_text()))
+        raise Stuck("node %d waited in vain (exit status %r):\n%s"
+                    % (self.number, self.door.exit_status(0), self.door.screen_text()))
 
     def see(self, text, timeout=10.0):
         return self.wait(lambda screen: text in screen, timeout)
 
-    def enter(self):
+    def start(self):
+        """Starts the door: from the main thread, before the writers' threads
+        run, since a fork beside running threads may hang the child."""
         self.door.start(["-local", "-N:%d" % self.number])
+
+    def enter(self):
         self.see("Your name? ", 60)
         self.door.send("Writer %d\r" % self.number)
         answers = [(NOTICE, "\x1b"), ("Press any key to continue", " "),
@@ -156,20 +161,6 @@ class Writer:
             self.door.close_process()
 
 
-def status_lines(screen):
-    """The status window's messages, oldest first."""
-    rows = screen.split("\n")
-    for top, row in enumerate(rows):
-        if "Status/Error Messages" in row:
-            lines = []
-            for message in rows[top + 1:]:
-                if message.startswith("\u255e"):  # the window's lower border
-                    break
-                lines.append(message.strip())
-            return [line for line in lines if line]
-    return []
-
-
 def make_game(binary):
     game = Door(binary, SOURCE)
     with open(game.path("STYINDEX.DAT"), "wb") as f:
@@ -194,6 +185,8 @@ def run(binary, nodes, seconds):
     game = make_game(binary)
     until = [float("inf")]
     writers = [Writer(n, game, until) for n in range(1, nodes + 1)]
+    for writer in writers:
+        writer.start()
     start = threading.Barrier(nodes + 1)
     threads = [threading.Thread(target=w.work, args=(start,)) for w in writers]
     for t in threads:

@@ -398,3 +398,17 @@ class Caller:
         if self.door_end is not None:
             self.door_end.close()
             self.door_end = None
+
+
+def status_lines(screen):
+    """The status window's messages, oldest first."""
+    rows = screen.split("\n")
+    for top, row in enumerate(rows):
+        if "Status/Error Messages" in row:
+            lines = []
+            for message in rows[top + 1:]:
+                if message.startswith("\u255e"):  # the window's lower border
+                    break
+                lines.append(message.strip())
+            return [line for line in lines if line]
+    return []
