@@ -65,8 +65,19 @@ install(FILES ${CMAKE_BINARY_DIR}/JambkitConfig.cmake ${CMAKE_BINARY_DIR}/Jambki
 
 # jambkit.pc names the prefix the files are installed under, which is known
 # only when installing (`cmake --install --prefix`, or a package's staging).
+# Outside the loader's own directories it also gives doors a run path to
+# the kit, so a door built with `pkg-config --libs jambkit` starts without
+# LD_LIBRARY_PATH (what find_package's imported target does for CMake).
+set(JAMBKIT_SYSTEM_LIBDIRS ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} /lib /usr/lib /lib64 /usr/lib64)
 install(CODE "
+  set(JAMBKIT_SYSTEM_LIBDIRS \"${JAMBKIT_SYSTEM_LIBDIRS}\")
   set(JAMBKIT_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(JAMBKIT_PC_RPATH \"\")
+  get_filename_component(pc_libdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\" ABSOLUTE)
+  list(FIND JAMBKIT_SYSTEM_LIBDIRS \"\${pc_libdir}\" pc_libdir_is_system)
+  if(pc_libdir_is_system EQUAL -1)
+    set(JAMBKIT_PC_RPATH \" -Wl,-rpath,\\\${libdir}\")
+  endif()
   set(JAMBKIT_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
   set(JAMBKIT_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(JAMBKIT_PC_VERSION \"${PROJECT_VERSION}\")
@@ -77,6 +88,28 @@ install(CODE "
 " COMPONENT libjambkit-dev)
 
 install(FILES ${CMAKE_SOURCE_DIR}/man/jambkit.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT libjambkit-dev)
+# One page per family of calls, and for every name on a page's NAME line a
+# page that sources it, so that `man 3 wk_printf` finds jambkit-output(3).
+file(GLOB JAMBKIT_FAMILY_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/jambkit-*.3)
+set(JAMBKIT_NAME_PAGES_DIR ${CMAKE_BINARY_DIR}/man3-names)
+file(REMOVE_RECURSE ${JAMBKIT_NAME_PAGES_DIR})
+foreach(page ${JAMBKIT_FAMILY_PAGES})
+  get_filename_component(page_name ${page} NAME)
+  file(STRINGS ${page} page_lines)
+  list(FIND page_lines ".SH NAME" name_heading)
+  math(EXPR name_line "${name_heading} + 1")
+  list(GET page_lines ${name_line} names)
+  string(REGEX REPLACE " \\\\-.*" "" names "${names}")
+  string(REPLACE "," ";" names "${names}")
+  foreach(name ${names})
+    string(STRIP "${name}" name)
+    file(WRITE ${JAMBKIT_NAME_PAGES_DIR}/${name}.3 ".so man3/${page_name}\n")
+  endforeach()
+endforeach()
+install(FILES ${JAMBKIT_FAMILY_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT libjambkit-dev)
+install(DIRECTORY ${JAMBKIT_NAME_PAGES_DIR}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
   COMPONENT libjambkit-dev)
 # door.cfg(5) goes with the development files: a runtime package named after
 # its SONAME must not hold files that the next one would hold again.
@@ -91,6 +124,9 @@ set(JAMBKIT_INSTALLED_PROGRAMS quilmoot)
 if(TARGET jambkit-console)
   install(TARGETS jambkit-console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quilmoot)
   list(APPEND JAMBKIT_INSTALLED_PROGRAMS jambkit-console)
+  # The console is installed with the door, so a build of the door alone
+  # (the README's first command) leaves a tree that installs.
+  add_dependencies(quilmoot jambkit-console)
 endif()
 # Installed under /usr (as the Debian packages are), the kit lands in a
 # directory the loader searches anyway: a run path would only repeat it.
@@ -104,6 +140,8 @@ install(CODE "
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quilmoot/demo
   COMPONENT quilmoot)
 install(FILES ${CMAKE_SOURCE_DIR}/man/quilmoot.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+  COMPONENT quilmoot)
+install(FILES ${CMAKE_SOURCE_DIR}/man/jambkit-console.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT quilmoot)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilmoot COMPONENT quilmoot)

@@ -20,7 +20,6 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
-#include "platform/clock.h"
 #include "jambkit.h"
 #include "jambkit/version.h"
 
@@ -51,6 +50,10 @@ const char USAGE[] =
     "              file says\n"
     "  -RAW        the socket carries plain bytes, no telnet (SSH front ends)\n"
     "  -UTF8       the caller's terminal shows UTF-8, not code page 437\n"
+    "  -DEL:BACKSPACE or -DEL:DELETE\n"
+    "              what the caller's DEL key does: erase backwards (xterm,\n"
+    "              PuTTY) or delete under the cursor (BBS terminals); by\n"
+    "              default the caller's terminal type decides\n"
     "  -? or -HELP this text\n"
     "  -V          the version of the door and of its kit\n"
     "\n"
@@ -143,6 +146,10 @@ void examine_host_switch(const char *arg, CommandLine &line)
         line.raw_socket = true;
     else if (strcasecmp(arg, "-UTF8") == 0)
         line.utf8 = true;
+    else if (strcasecmp(arg, "-DEL:BACKSPACE") == 0)
+        line.del_key = WK_DEL_BACKSPACE;
+    else if (strcasecmp(arg, "-DEL:DELETE") == 0)
+        line.del_key = WK_DEL_DELETE;
     else if (strcasecmp(arg, "-HELP") == 0)
         line.help = true;
     else if (names_handle(arg) && isdigit(static_cast<unsigned char>(arg[3])))
@@ -207,6 +214,7 @@ void apply_line_switches(const CommandLine &line)
     c.line_stdio = line.stdio ? 1 : 0;
     c.line_raw = line.raw_socket ? 1 : 0;
     c.line_utf8 = line.utf8 ? 1 : 0;
+    c.line_del_key = line.del_key;
     c.line_handle_given = line.handle >= 0 ? 1 : 0;
     c.line_handle = line.handle >= 0 ? line.handle : 0;
 }
@@ -257,7 +265,7 @@ GameDir find_game_dir(const std::string &program_path, const std::string &curren
 
 void parse_command_line(int argc, char **argv)
 {
-    door_start_time = plat::calendar_now();
+    door_start_time = wk_calendar_now();
     const CommandLine line = parse_arguments(argc, argv);
     // -? and -V answer on standard output and end before anything is read.
     if (line.help || line.version) {

@@ -24,6 +24,7 @@ struct CommandLine {
     int32_t handle = -1;            // -H:<fd>: the caller's socket; -1 = the drop file's
     bool raw_socket = false;        // -RAW: the socket speaks no telnet
     bool utf8 = false;              // -UTF8: the caller's terminal shows UTF-8
+    uint8_t del_key = 0;            // -DEL:BACKSPACE, -DEL:DELETE: WK_DEL_*; 0 = by terminal
     bool help = false;              // -?, /?, -h, --help, -HELP
     bool version = false;           // -V, --version
 };

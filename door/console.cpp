@@ -80,18 +80,16 @@ int read_byte(int timeout_ms)
     return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
 }
 
-// Drops the rest of an escape sequence: ESC [ ... final, or ESC O x.
-void skip_escape_sequence()
-{
-    const int intro = read_byte(30);
-    if (intro != '[' && intro != 'O')
-        return;
-    for (int i = 0; i < 16; ++i) {
-        const int b = read_byte(30);
-        if (b < 0 || (b >= 0x40 && b <= 0x7E))
-            return;
-    }
-}
+// How long the console waits for the rest of a key sequence; a terminal
+// sends a key's bytes together.
+constexpr int SEQUENCE_WAIT_MS = 30;
+
+// The sysop's terminal keys through the kit's decoder; keys it completed
+// beyond the one returned wait here.
+wk_key_decoder *console_keys = nullptr;
+unsigned short decoded[WK_DECODER_MAX_KEYS];
+int decoded_count = 0;
+int decoded_next = 0;
 
 }  // namespace
 
@@ -168,10 +166,20 @@ void console_keys_end()
 
 int console_read_key()
 {
-    const int key = read_byte(-1);
-    if (key == 27)
-        skip_escape_sequence();
-    return key;
+    if (console_keys == nullptr && (console_keys = wk_key_decoder_create()) == nullptr)
+        return -1;
+    while (decoded_next >= decoded_count) {
+        decoded_next = decoded_count = 0;
+        const bool pending = wk_key_decoder_pending(console_keys) != 0;
+        const int byte = read_byte(pending ? SEQUENCE_WAIT_MS : -1);
+        if (byte >= 0)
+            decoded_count = wk_key_decoder_feed(console_keys, static_cast<unsigned char>(byte), decoded);
+        else if (pending)
+            decoded_count = wk_key_decoder_flush(console_keys, decoded);
+        else
+            return -1;
+    }
+    return decoded[decoded_next++];
 }
 
 void console_fail(int seconds, int exit_code)

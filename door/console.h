@@ -23,8 +23,9 @@ void console_clear();
 // Switches the console's input to single raw keys (no echo) and back.
 void console_keys_begin();
 void console_keys_end();
-// The next key byte; escape sequences (arrows, function keys) come back as
-// one 27.  -1 when the input is closed.
+// The next key: a byte, or a named key of the kit's decoder for a key
+// sequence (arrows, function keys; comm/key_decoder.h), DEL as Backspace.
+// -1 when the input is closed.
 int console_read_key();
 // Waits the given seconds, then ends the process with the code.
 [[noreturn]] void console_fail(int seconds, int exit_code);

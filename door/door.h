@@ -46,6 +46,8 @@ std::string find_any_case(const std::string &path);
 void log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Shows "< Press a Key >" and waits for a key.
 void press_a_key();
+// Waits for a key other than the pause keys Ctrl-S and Ctrl-Q.
+void wait_for_a_key();
 // Tells the caller of a data error, logs it and ends the session.
 [[noreturn]] void fatal_error(const char *text);
 // Ends the session through wk_exit (no hang-up); never returns.

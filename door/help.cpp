@@ -8,7 +8,8 @@
 #include <string>
 
 #include "door.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
+#include "status_window.h"
 
 int help_topic = HELP_NONE;
 
@@ -35,18 +36,23 @@ int open_file_window(const char *path, const char *title, int row, int column, i
     const std::string found = find_any_case(path);
     if (found.empty())
         return 0;
-    return door_ui::wk_create_listwndw(found.c_str(), title, static_cast<char>(row),
-                                       static_cast<char>(column), static_cast<char>(text_rows),
-                                       indent, first_line, static_cast<char>(fore),
-                                       static_cast<char>(back));
+    // The editor and a long chooser cover the RIP status panel themselves.
+    if (help_topic != HELP_EDITOR && help_topic != HELP_CHOOSER)
+        status_hide_below(row + text_rows + 4);
+    return wk_create_listwndw(found.c_str(), title, static_cast<char>(row),
+                              static_cast<char>(column), static_cast<char>(text_rows), indent,
+                              first_line, static_cast<char>(fore), static_cast<char>(back));
 }
 
 void show_help()
 {
+    const bool panel_was_hidden = status_panel_hidden();
     const int window = open_file_window(game_path(help_file(help_topic)), "Quilmoot Help System",
                                         5, 5, 8, 5, 1, 15, 2);
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
     else
         status_message("Sorry, error in help system.");
+    if (!panel_was_hidden)
+        status_show_again();
 }

@@ -18,14 +18,22 @@ constexpr unsigned char CTRL_Q = 17;
 constexpr unsigned char CTRL_S = 19;
 constexpr int YELLOW = 0x0E;
 
-// The "Click" button that RIP callers get in place of the key prompt.
-void send_click_button()
+constexpr char KEY_PROMPT[] = "< Press a Key >";
+constexpr int KEY_PROMPT_LENGTH = sizeof KEY_PROMPT - 1;
+
+// A RIP caller's key prompt: the text drawn at the cursor and a "Click"
+// button on the same text row after it, the scene closed so the button works.
+void send_rip_key_prompt()
 {
     const int column = wk_wherex();
     const int row = wk_wherey();
+    rip_colour(YELLOW);
+    rip_text_at(text_x(column, 0), text_y(row, 0), KEY_PROMPT);
+    const int button = column + KEY_PROMPT_LENGTH + 1;
     rip_button_style(0, 0, 2, 0x8722, 2, 15, 0, 15, 8, 7, 0, 2, 12, 0);
-    rip_button(text_x(column, 4), text_y(row, 4), text_x(column + 7, 4), text_y(row + 1, 4), 0, 0,
+    rip_button(text_x(button, 4), text_y(row, 0), text_x(button + 7, 4), text_y(row + 1, -1), 0, 0,
                "", "Click", "C");
+    rip_no_more();
 }
 
 }  // namespace
@@ -74,13 +82,18 @@ void press_a_key()
     const int attribute = wk_get_attrib();
     wk_set_attrib((attribute & 0xF0) | YELLOW);
     if (wk_control.user_rip)
-        send_click_button();
-    rip_puts("< Press a Key >");
-    unsigned char key;
-    do
-        key = wk_get_key(1);
-    while (key == CTRL_S || key == CTRL_Q);
+        send_rip_key_prompt();
+    rip_puts(KEY_PROMPT);
+    wait_for_a_key();
     wk_set_attrib(attribute);
+}
+
+void wait_for_a_key()
+{
+    int key;
+    do
+        key = wk_read_key();
+    while (key == CTRL_S || key == CTRL_Q);
 }
 
 void end_door(int error_level)

@@ -9,7 +9,7 @@
 
 #include "help.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "menu.h"
 #include "rip/rip.h"
 #include "writing.h"
@@ -54,10 +54,10 @@ void switch_to_reader()
     help_topic = HELP_READER;
     switched_to_reader = true;
     wk_clear_keybuffer();
-    door_ui::wk_listwndw_focus(reader_window);
+    wk_listwndw_focus(reader_window);
     help_topic = HELP_EDITOR;
     switched_to_reader = false;
-    door_ui::wk_edredraw();
+    wk_edredraw();
 }
 
 }  // namespace

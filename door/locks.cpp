@@ -8,7 +8,7 @@
  * so two nodes never hold one resource at once.
  *
  * While a node holds a lock it keeps its lock file open with a file lock on
- * it (kit/platform/file_lock), which the kernel drops when the process ends.
+ * it (wk_marker_create), which the kernel drops when the process ends.
  * A lock file that nobody holds that way was left by a node that was killed;
  * whoever finds it removes it, so a dead node never blocks the others.  The
  * story numbers whose locks were reaped are remembered: a node killed while
@@ -34,20 +34,18 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "kit/platform/file_lock.h"
 
 namespace {
 
 constexpr char LOCK_CONTENT[] = "FILE IN USE";
-constexpr uint64_t LOCK_WAIT_MS = 20000;
+constexpr time_t LOCK_WAIT_SECONDS = 20;
 constexpr uint32_t LOCK_POLL_FIRST_MS = 1;
 constexpr uint32_t LOCK_POLL_MAX_MS = 16;
 
@@ -104,7 +102,7 @@ bool lock_alive(const char *name)
 {
     if (held_locks.count(name) != 0)
         return true;
-    if (plat::marker_alive_or_reap(game_path(name)))
+    if (wk_marker_alive(game_path(name)))
         return true;
     if (const int n = story_of_lock(name))
         reaped_stories.insert(n);
@@ -166,7 +164,7 @@ bool waiter_ahead(const char *resource, const QueuePlace &place)
     });
     for (const std::string &name : names) {
         timespec theirs{};
-        if (!plat::marker_alive_or_reap(game_path(name.c_str())) || !marker_made(name, &theirs))
+        if (!wk_marker_alive(game_path(name.c_str())) || !marker_made(name, &theirs))
             continue;
         if (!queued || earlier(theirs, name, own, place.name))
             return true;
@@ -180,8 +178,8 @@ QueuePlace join_queue(const char *resource)
 {
     QueuePlace place;
     place.name = std::string(resource) + ".W" + node_base36(wk_control.node);
-    if (plat::create_marker(game_path(place.name.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
-                            &place.fd) != plat::MarkerResult::held)
+    if (wk_marker_create(game_path(place.name.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+                         &place.fd) != WK_MARKER_HELD)
         place.fd = -1;
     return place;
 }
@@ -191,7 +189,7 @@ void leave_queue(QueuePlace &place)
     if (place.fd < 0)
         return;
     unlink(game_path(place.name.c_str()));
-    plat::release_marker(place.fd);
+    wk_marker_release(place.fd);
     place.fd = -1;
 }
 
@@ -200,14 +198,14 @@ void leave_queue(QueuePlace &place)
 Attempt create_own_lock(const std::string &own)
 {
     int fd = -1;
-    switch (plat::create_marker(game_path(own.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+    switch (wk_marker_create(game_path(own.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
                                 &fd)) {
-    case plat::MarkerResult::held:
+    case WK_MARKER_HELD:
         held_locks[own] = fd;
         return Attempt::taken;
-    case plat::MarkerResult::exists:
+    case WK_MARKER_EXISTS:
         return Attempt::busy;
-    case plat::MarkerResult::failed:
+    case WK_MARKER_FAILED:
         break;
     }
     return Attempt::failed;
@@ -261,7 +259,7 @@ bool is_own_story_lock(const char *name, const std::string &extension)
 uint32_t jittered(uint32_t base)
 {
     static std::minstd_rand random(static_cast<unsigned>(getpid()) ^
-                                   static_cast<unsigned>(plat::now_ms()));
+                                   static_cast<unsigned>(wk_calendar_now()));
     return base / 2 + static_cast<uint32_t>(random() % (base + 1));
 }
 
@@ -285,7 +283,7 @@ std::string lock_file_name(const char *resource)
 
 int lock_file(const char *resource, bool wait)
 {
-    const uint64_t give_up = plat::now_ms() + LOCK_WAIT_MS;
+    const time_t start = wk_calendar_now();
     uint32_t pause = LOCK_POLL_FIRST_MS;
     bool announced = false;
     QueuePlace place;
@@ -300,7 +298,7 @@ int lock_file(const char *resource, bool wait)
             announced = true;
             place = join_queue(resource);
         }
-        if (plat::now_ms() > give_up) {
+        if (wk_calendar_now() - start > LOCK_WAIT_SECONDS) {
             leave_queue(place);
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
@@ -316,7 +314,7 @@ void unlock_file(const char *resource)
     unlink(game_path(own.c_str()));
     const auto held = held_locks.find(own);
     if (held != held_locks.end()) {
-        plat::release_marker(held->second);
+        wk_marker_release(held->second);
         held_locks.erase(held);
     }
 }

@@ -22,11 +22,13 @@ constexpr char NORMAL_ITEMS[] =
 constexpr char SYSOP_ITEMS[] =
     "^Read An Entry|^Add to an Entry|Make a ^New Entry|^View Docs|^Sysop Options|^Quit the Door";
 
-// RIP callers get a help button after every menu: a mouse region that
-// sends Ctrl-Z.
+// RIP callers get a help button with the main menu and after every menu
+// killed its fields: a mouse region that sends Ctrl-Z, its scene closed so
+// that it works in the windows that follow a menu too.
 void send_help_button()
 {
     rip_mouse_region(200, 288, 440, 320, true, false, "^Z");
+    rip_no_more();
 }
 
 // The key of the caller's choice in the main menu; 0 for none.
@@ -67,15 +69,15 @@ void main_menu()
     wk_send_file(game_path("QUILMENU"));
     if (wk_control.user_rip) {
         rip_set_after_reset(send_help_button);
+        send_help_button();
         rip_text_style(0, 0, 1);
     }
     draw_status_window();
     for (;;) {
         // What the caller is doing, for the sysop's list of nodes.
         wk_set_activity("At the Main Menu");
+        status_show_again();  // the windows of the last choice are gone
         const char choice = main_menu_choice();
-        if (choice != 0 && choice != 'Q')
-            status_new_action();
         switch (choice) {
         case 'A': wk_set_activity("Adding to a story"); add_entry(); break;
         case 'N': wk_set_activity("Starting a story"); start_story(); break;

@@ -61,7 +61,9 @@ void read_story();
 bool show_story(int n);
 // Takes the lock of the story the caller chose; false, with the caller
 // told why, when another node holds it or it turned out to have no text.
-bool claim_chosen_story(int n);
+// to_read: a story whose lock file cannot be written (a full disk) may
+// still be read, without a lock.
+bool claim_chosen_story(int n, bool to_read);
 // Records story n's length as the caller's high-water mark.
 void mark_story_read(int n);
 // Resets the caller's marks that lie beyond a story's length.

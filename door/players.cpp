@@ -13,7 +13,6 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
 #include "locks.h"
 #include "record_bytes.h"
 
@@ -49,14 +48,23 @@ void end_on_database_error(const char *message)
 
 // The USERS lock for one operation, taken unless the purge holds it; a lock
 // that cannot be had ends the session.
+// What a hold of the player file is for.  A lock file that cannot be
+// written (a full disk) still lets the file be read: records are written
+// whole, and with no room left nothing changes them.  A write then fails
+// and the caller says so; only a lock that stays busy ends the door.
+enum class UsersUse { read, write };
+
 class UsersLock {
 public:
-    UsersLock() : owned_(false), held_(users_locked_by_purge)
+    explicit UsersLock(UsersUse use) : owned_(false), held_(users_locked_by_purge)
     {
         if (held_)
             return;
-        held_ = owned_ = lock_file("USERS", true) == LOCK_TAKEN;
-        if (!held_)
+        const int rc = lock_file("USERS", true);
+        held_ = owned_ = rc == LOCK_TAKEN;
+        if (rc == LOCK_FAILED)
+            held_ = use == UsersUse::read;
+        else if (!held_)
             end_on_database_error("\n\r\207bright red\207Can't lock user index!  Notify sysop!\n\r");
     }
     ~UsersLock() { release(); }
@@ -210,7 +218,7 @@ void unpack_player(const uint8_t bytes[PLAYER_RECORD_SIZE], PlayerRecord &record
 {
     record.in_use = bytes[player_field::in_use];
     record.slot = get_i16le(bytes + player_field::slot);
-    get_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
+    get_plain_text(record.name, bytes + player_field::name, PLAYER_NAME_SIZE);
     record.daily_count = get_i16le(bytes + player_field::daily_count);
     record.last_on = get_i32le(bytes + player_field::last_on);
     for (int i = 0; i < MAX_STORIES_SEEN; ++i)
@@ -250,7 +258,7 @@ int find_player_locked(UsersLock &lock, const char *name)
 
 int find_player(const char *name)
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::read);
     if (!lock.held())
         return NO_SUCH_PLAYER;
     return find_player_locked(lock, name);
@@ -258,7 +266,7 @@ int find_player(const char *name)
 
 int read_player(int slot, PlayerRecord *record)
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::read);
     if (!lock.held() || !read_slot(slot, *record))
         return 0;
     // The record is written back at its own slot field; a damaged field
@@ -271,7 +279,7 @@ bool write_player(const PlayerRecord *record)
 {
     if (!valid_slot(record->slot))
         return false;
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     UsersFile file("r+b");
@@ -290,7 +298,7 @@ int player_count()
 bool add_player(PlayerRecord *new_player)
 {
     PlayerRecord &record = *new_player;
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     // Looked up again under this hold: another node may have added a player
@@ -324,11 +332,11 @@ bool add_player(PlayerRecord *new_player)
 
 bool purge_players()
 {
-    UsersLock lock;
+    UsersLock lock(UsersUse::write);
     if (!lock.held())
         return false;
     users_locked_by_purge = true;
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     const int count = player_count();
     bool purged = false;
     for (int slot = 0; slot < count; ++slot) {

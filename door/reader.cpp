@@ -6,7 +6,7 @@
 #include "door.h"
 #include "help.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -20,24 +20,29 @@ void read_story()
     int n;
     if (!choose_story(&n))
         return;
-    if (!claim_chosen_story(n))
+    if (!claim_chosen_story(n, true))
         return;
     const char *title = story_record(n).name;
     SendMessage(-1, wk_control.user_name, 0, 0, "%s is reading the story, \"%s\".",
                 wk_control.user_name, title);
     log_line("%s is reading story %d", wk_control.user_name, n);
     if (show_story(n)) {
-        door_ui::wk_listwndw_delete(reader_window);
+        wk_listwndw_delete(reader_window);
         reader_window = 0;
     }
     unlock_story(n);
 }
 
-bool claim_chosen_story(int n)
+bool claim_chosen_story(int n, bool to_read)
 {
     switch (claim_story(n)) {
     case StoryClaim::taken:
         return true;
+    case StoryClaim::read_only:
+        if (to_read)
+            return true;
+        status_message(NO_LOCK_FILES_MESSAGE);
+        return false;
     case StoryClaim::busy:
         status_message("Story is in use by another node.  Try again later!");
         return false;
@@ -94,5 +99,5 @@ void view_docs()
                                   "QuilMoot Documentation -- Ctrl-Z for Help", 2, 1, 12, 3, 1, 15, 4);
     }
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "jambkit/files.h"
+
 inline uint16_t get_u16le(const uint8_t *p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -55,6 +57,21 @@ inline void get_text(char *dest, const uint8_t *field, size_t size)
 {
     memcpy(dest, field, size);
     dest[size - 1] = '\0';
+}
+
+// A C0 byte or DEL: what wk_plain_text takes out of a text.
+inline bool is_control_byte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Copies a name or title out of a record without control bytes: files
+// written before names were filtered, or by other programs, may hold
+// terminal escapes that must not reach a caller.
+inline void get_plain_text(char *dest, const uint8_t *field, size_t size)
+{
+    get_text(dest, field, size);
+    wk_plain_text(dest);
 }
 
 // Stores a text field: the text, cut to size - 1, padded with NULs.

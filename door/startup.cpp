@@ -18,11 +18,11 @@
 #include "config.h"
 #include "console.h"
 #include "door.h"
+#include "drafts.h"
 #include "help.h"
-#include "platform/clock.h"
 #include "hooks.h"
 #include "jambkit.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
@@ -142,7 +142,7 @@ void local_login()
 {
     wk_printf("\n\rSorry, but %s requires ANSI.  Hope you can join us soon!\n\r< Press a Key >",
               wk_control.program_name);
-    wk_get_key(1);
+    wk_read_key();
     end_door(10);
 }
 
@@ -243,7 +243,7 @@ PlayerRecord join_as_known_player(int slot)
 
 void welcome(PlayerRecord &record)
 {
-    const time_t now = plat::calendar_now();
+    const time_t now = wk_calendar_now();
     wk_clr_scr();
     record.name[sizeof record.name - 1] = '\0';
     wk_printf("\n\r\207cyan\207Welcome, %s!", record.name);
@@ -259,11 +259,11 @@ void welcome(PlayerRecord &record)
             record.daily_count = 0;
     }
     record.last_on = static_cast<int32_t>(now);
-    if (!write_player(&record)) {
+    // A record that cannot be written (a full disk) costs only today's
+    // visit in it: the caller may still read, and what they save says
+    // itself whether it could be written.
+    if (!write_player(&record))
         wk_printf("\n\r\a\207flashing bright red\207Unable to write your player record!  Please notify sysop!\n\r");
-        press_a_key();
-        end_door(0);
-    }
     press_a_key();
 }
 
@@ -288,7 +288,7 @@ void door_join()
     // The title is cleared away after its key, so that the documentation
     // window of a new player does not open over the rest of the art.
     if (wk_send_file(game_path("QUILMOOT")) == 1) {
-        wk_get_key(1);
+        wk_read_key();
         wk_clr_scr();
     }
     release_node_locks();
@@ -312,12 +312,20 @@ void show_rules()
     const int window =
         open_file_window(game_path("BBSRULE.TXT"), "Important Warning!", 3, 5, 15, 5, 1, 15, 5);
     if (window != 0)
-        door_ui::wk_listwndw_delete(window);
+        wk_listwndw_delete(window);
 }
 
 }  // namespace
 
 // --- the control record around wk_init -------------------------------
+
+void use_door_windows()
+{
+    wk_control.video_save_hook = rip_save_area;
+    wk_control.video_restore_hook = rip_restore_area;
+    wk_set_painter(rip_painter());
+    wk_window_rows_below(1);
+}
 
 void fill_before_init()
 {
@@ -325,8 +333,7 @@ void fill_before_init()
     copy_text(c.program_name, sizeof c.program_name, "Quilmoot");
     c.no_blanking = 1;
     c.input_buffer_size = 2048;
-    c.video_save_hook = rip_save_area;
-    c.video_restore_hook = rip_restore_area;
+    use_door_windows();
     c.inactivity = inactivity_limit(door_config.cfg_timeout);
 }
 
@@ -419,6 +426,7 @@ long days_since(time_t last_on, time_t now)
 
 void door_before_exit()
 {
+    keep_draft_at_exit();
     wk_control.user_ansi = saved_ansi;
     wk_control.user_avatar = saved_avatar;
     wk_control.user_rip = saved_rip;

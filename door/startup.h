@@ -30,6 +30,11 @@ int16_t inactivity_limit(int32_t timeout);
 // "today" (0), "yesterday" (1) or "%d days".
 long days_since(time_t last_on, time_t now);
 
+// The kit's editor and list windows drawn by the door's RIP painter, saved
+// areas kept by the RIP layer, and framed windows that keep the row below
+// them (where the menus' shadow falls).
+void use_door_windows();
+
 // The control record's fields that the door sets before wk_init, and those
 // it sets after it (the log, hooks, texts and keys), in their order.
 void fill_before_init();

@@ -7,6 +7,7 @@
  */
 #include "status_window.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,11 @@ constexpr char TITLE[] = "Status/Error Messages";
 constexpr int X0 = 8, Y0 = 210, X1 = 616, Y1 = 266;
 
 int next_row = 0;
+// The messages on the rows from STATUS_FIRST_ROW on, for drawing the RIP
+// panel again.
+std::string shown[STATUS_BORDER_ROW - STATUS_FIRST_ROW];
+// A window hid the RIP panel's lower part.
+bool panel_hidden = false;
 
 bool window_drawn() { return next_row >= STATUS_FIRST_ROW && next_row <= STATUS_BORDER_ROW; }
 
@@ -66,6 +72,14 @@ void draw_rip_panel()
 }
 
 void caller_carriage_return() { wk_disp("\r", 1, 0); }
+
+void draw_rip_message(int row, const std::string &text)
+{
+    const int h = rip_row_height();
+    rip_text_style(0, 0, 1);
+    rip_colour(5);
+    rip_text_at(X0 + 7, Y0 + h + 4 + (h - 1) * (row - STATUS_FIRST_ROW), text.c_str());
+}
 
 }  // namespace
 
@@ -104,6 +118,8 @@ void clear_status_window()
         rip_clreol();
     }
     next_row = STATUS_FIRST_ROW;
+    for (std::string &text : shown)
+        text.clear();
     if (wk_control.user_rip) {
         caller_carriage_return();
         const int h = rip_row_height();
@@ -111,18 +127,6 @@ void clear_status_window()
         rip_fill_style(1, 15);
         rip_bar(X0 + 3, Y0 + h + 4, X1 - 3, Y1 - 3);
     }
-    rip_set_attrib(attribute);
-}
-
-void status_new_action()
-{
-    if (!window_drawn() || next_row == STATUS_FIRST_ROW)
-        return;
-    const int row = wk_wherey();
-    const int column = wk_wherex();
-    const int attribute = wk_get_attrib();
-    clear_status_window();
-    rip_gotoxy(row, column);
     rip_set_attrib(attribute);
 }
 
@@ -147,13 +151,40 @@ void status_message(const char *format, ...)
     rip_set_attrib(WINDOW_COLOUR);
     rip_gotoxy(next_row, TEXT_COLUMN);
     rip_puts(text);
-    if (wk_control.user_rip) {
-        const int h = rip_row_height();
-        rip_text_style(0, 0, 1);
-        rip_colour(5);
-        rip_text_at(X0 + 7, Y0 + h + 4 + (h - 1) * (next_row - STATUS_FIRST_ROW), text);
-    }
+    shown[next_row - STATUS_FIRST_ROW] = text;
+    if (wk_control.user_rip)
+        draw_rip_message(next_row, text);
     ++next_row;
     rip_gotoxy(row, column);
     rip_set_attrib(attribute);
+}
+
+void status_hide_below(int bottom_row)
+{
+    const int y = text_y(bottom_row + 1, 1);
+    if (!wk_control.user_rip || !window_drawn() || y > Y1)
+        return;
+    rip_fill_style(1, 0);
+    rip_bar(X0, std::max(y, Y0), X1, Y1);
+    panel_hidden = true;
+}
+
+void status_show_again()
+{
+    if (!panel_hidden)
+        return;
+    panel_hidden = false;
+    if (!wk_control.user_rip || !window_drawn())
+        return;
+    draw_rip_panel();
+    for (int row = STATUS_FIRST_ROW; row < next_row; ++row)
+        draw_rip_message(row, shown[row - STATUS_FIRST_ROW]);
+}
+
+bool status_panel_hidden() { return panel_hidden; }
+
+void status_hold()
+{
+    status_message("Press a key to go on.");
+    wait_for_a_key();
 }

@@ -14,10 +14,18 @@ constexpr int STATUS_BORDER_ROW = 21;
 void draw_status_window();
 // Clears the message rows (draws the window when it is not drawn).
 void clear_status_window();
-// A new action begins: the messages of the last one are cleared away, so
-// that what the window shows belongs to what the caller does now.  The
-// cursor and colour stay where they were.
-void status_new_action();
+// For a RIP caller: the status panel's part below a window whose bottom
+// border is on `bottom_row` is blacked out, so no strip of it shows under
+// the window (the text form keeps its rows).
+void status_hide_below(int bottom_row);
+// Draws the RIP panel and its messages again after a window hid part of it;
+// nothing when none did.
+void status_show_again();
+// A window hides part of the RIP panel now.
+bool status_panel_hidden();
+// A refused entry's message stays until the caller has seen it: a key is
+// asked for before anything is drawn over the window.
+void status_hold();
 // Row of the next message; outside 16 .. 21 when the window is not drawn.
 int status_next_row();
 

@@ -33,14 +33,24 @@
 
 #include "door.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "kit/platform/write_whole.h"
 #include "locks.h"
 #include "record_bytes.h"
 
 StoryIndex story_index;
 
 namespace {
+
+// A failed index update is told where the cursor stands, and stays until
+// the caller has seen it: whatever is drawn next would wipe it at once.
+void index_write_failed(const char *text)
+{
+    wk_printf("%s", text);
+    press_a_key();
+}
+
+// The index in memory was read without its lock (open_index); it must not
+// be saved over the file.
+bool index_read_unlocked = false;
 
 constexpr char INDEX_FILE[] = "STYINDEX.DAT";
 constexpr char INDEX_REPLACEMENT[] = "STYINDEX.NEW";
@@ -69,8 +79,8 @@ void pack_story(const StoryRecord &record, uint8_t *bytes)
 void unpack_story(const uint8_t *bytes, StoryRecord &record)
 {
     record.in_use = bytes[story_field::in_use];
-    get_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
-    get_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
+    get_plain_text(record.name, bytes + story_field::name, STORY_NAME_SIZE);
+    get_plain_text(record.author, bytes + story_field::author, STORY_AUTHOR_SIZE);
     get_text(record.password, bytes + story_field::password, STORY_PASSWORD_SIZE);
     record.lines = get_i16le(bytes + story_field::lines);
     record.last_entry = get_i32le(bytes + story_field::last_entry);
@@ -98,7 +108,7 @@ Replace replace_file(const std::string &target, const std::string &replacement,
     struct stat old {};
     if (stat(target.c_str(), &old) == 0)
         fchmod(fd, old.st_mode & 07777);
-    bool ok = plat::write_whole(fd, bytes, length) && fsync(fd) == 0;
+    bool ok = wk_write_whole(fd, bytes, length) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(replacement.c_str(), target.c_str()) == 0) {
         sync_game_directory();
@@ -141,7 +151,7 @@ bool append_to_story_file(int n, const std::string &bytes)
     if (fd < 0)
         return false;
     const off_t old_length = lseek(fd, 0, SEEK_END);
-    const bool ok = old_length >= 0 && plat::write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool ok = old_length >= 0 && wk_write_whole(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     if (!ok && old_length >= 0) {
         const int cut = ftruncate(fd, old_length);
         (void)cut;  // should even this fail, the index still does not count the tail
@@ -229,6 +239,13 @@ void repair_stories(int held_story)
 
 }  // namespace
 
+bool replace_game_file(const char *name, const std::string &bytes)
+{
+    const std::string target = game_path(name);
+    return replace_file(target, target + ".NEW", reinterpret_cast<const uint8_t *>(bytes.data()),
+                        bytes.size()) == Replace::done;
+}
+
 StoryRecord &story_record(int n)
 {
     return story_index.stories[n - 1];
@@ -270,27 +287,46 @@ bool load_index()
     return true;
 }
 
+bool index_read_only()
+{
+    return index_read_unlocked;
+}
+
 bool save_index()
 {
+    if (index_read_unlocked) {
+        // Read without its lock: another node may change it meanwhile.
+        index_write_failed("\n\r\a\207bright red\207Error writing index file!");
+        return false;
+    }
     static uint8_t bytes[STORY_INDEX_SIZE];
     pack_index(story_index, bytes);
     switch (replace_file(game_path(INDEX_FILE), game_path(INDEX_REPLACEMENT), bytes, sizeof bytes)) {
     case Replace::done:
         return true;
     case Replace::open_failed:
-        wk_printf("\n\r\a\207bright red\207Error opening index file!");
+        index_write_failed("\n\r\a\207bright red\207Error opening index file!");
         return false;
     case Replace::write_failed:
         break;
     }
-    wk_printf("\n\r\a\207bright red\207Error writing index file!");
+    index_write_failed("\n\r\a\207bright red\207Error writing index file!");
     return false;
 }
 
 void open_index(int held_story)
 {
-    if (lock_file("INDEX", true) == LOCK_TAKEN && load_index()) {
+    const int lock = lock_file("INDEX", true);
+    index_read_unlocked = false;
+    if (lock == LOCK_TAKEN && load_index()) {
         repair_stories(held_story);
+        return;
+    }
+    // No lock file could be written (a full disk, say).  The index is only
+    // ever replaced whole, so it reads right without the lock; reading
+    // goes on, and nothing is repaired or saved until the lock can be had.
+    if (lock == LOCK_FAILED && load_index()) {
+        index_read_unlocked = true;
         return;
     }
     if (held_story != NO_STORY)
@@ -312,7 +348,16 @@ void unlock_story(int n)
 
 StoryClaim claim_story(int n)
 {
-    if (!lock_story(n))
+    const int lock = valid_story(n) ? lock_file(story_lock_name(n).c_str(), false) : LOCK_BUSY;
+    if (lock == LOCK_FAILED) {
+        // No lock file could be written: the story may be read as it stands
+        // (entries are only appended, and nothing can be appended now).
+        open_index(NO_STORY);
+        const bool there = story_record(n).in_use && story_record(n).lines > 0;
+        unlock_file("INDEX");
+        return there ? StoryClaim::read_only : StoryClaim::story_gone;
+    }
+    if (lock != LOCK_TAKEN)
         return StoryClaim::busy;
     open_index(n);
     // The lock just taken may be one a dead node left (taking it reaps it):
@@ -380,7 +425,7 @@ std::string entry_date(time_t t)
     static const char *const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const struct tm local = plat::local_time(t);
+    const struct tm local = wk_local_time(t);
     char text[32];
     snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
              months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
@@ -393,7 +438,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     if (!valid_story(n))
         return false;
     bool had_lines = story_record(n).lines > 0;
-    std::string entry = entry_header(anonymous, entry_date(plat::calendar_now()));
+    std::string entry = entry_header(anonymous, entry_date(wk_calendar_now()));
     int count = HEADER_LINES;
     for (const std::string &line : entry_lines(text)) {
         ++count;
@@ -409,7 +454,7 @@ bool append_entry(const char *text, int n, bool anonymous)
     open_index(n);
     StoryRecord &record = story_record(n);
     if (had_lines) {
-        record.last_entry = static_cast<int32_t>(plat::calendar_now());
+        record.last_entry = static_cast<int32_t>(wk_calendar_now());
         // The file's own count when it is ahead: it also takes in an entry
         // whose count a killed node never saved.
         const int counted = std::max(record.lines + count, count_story_lines(n));

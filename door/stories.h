@@ -71,6 +71,10 @@ struct StoryIndex {
 
 // The door's copy of the index, as last loaded.
 extern StoryIndex story_index;
+// Replaces the game directory's file `name` by bytes in one step, flushed
+// to disk: a reader or a crash finds the old file or the new one whole.
+bool replace_game_file(const char *name, const std::string &bytes);
+
 // Record of story n (1 .. 255) in the copy.
 StoryRecord &story_record(int n);
 
@@ -82,6 +86,12 @@ void unpack_index(const uint8_t bytes[STORY_INDEX_SIZE], StoryIndex &index);
 bool load_index();
 // Writes the copy to STYINDEX.DAT, replacing the old file in one step.
 bool save_index();
+// The index in memory was read without its lock, since no lock file could
+// be written (a full disk): it may be read but not saved.
+bool index_read_only();
+// Said when a story cannot be written because no lock file can be.
+constexpr char NO_LOCK_FILES_MESSAGE[] =
+    "No lock file can be written: nothing can be added now.  Notify sysop!";
 // Takes the INDEX lock and loads the copy; ends the session when either
 // fails, releasing held_story (when not NO_STORY) first.
 void open_index(int held_story);
@@ -93,7 +103,9 @@ void unlock_story(int n);
 // text whose lock could be taken was left by a node that died while
 // starting it: its record is put right first, and when it has no text
 // after all it is freed and story_gone returned (the lock is not kept).
-enum class StoryClaim { taken, busy, story_gone };
+// read_only: no lock file could be written (a full disk); the story may be
+// read but not written, and no lock is held.
+enum class StoryClaim { taken, busy, story_gone, read_only };
 StoryClaim claim_story(int n);
 // Path of story n's file.
 const char *story_path(int n);

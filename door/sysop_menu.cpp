@@ -117,8 +117,6 @@ void sysop_menu()
         const int r = door_menu("Sysop Menu",
                                 "^Delete a Story|^Rename a Story|^Export a Story|^Quit to Main", 50,
                                 1, 1, 0);
-        if (r >= 1 && r <= 3)
-            status_new_action();
         switch (r) {
         case 1: delete_story(); break;
         case 2: rename_story(); break;

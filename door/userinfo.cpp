@@ -18,7 +18,6 @@
 #include "door.h"
 #include "hooks.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
 
 UserInfo user_info;
 
@@ -89,7 +88,7 @@ bool read_text_file(const char *path, std::string *text)
 bool fresh_enough(const char *path)
 {
     struct stat st;
-    return stat(path, &st) == 0 && plat::calendar_now() - st.st_mtime <= FRESH_SECONDS;
+    return stat(path, &st) == 0 && wk_calendar_now() - st.st_mtime <= FRESH_SECONDS;
 }
 
 void userinfo_path(char *path, size_t size)
@@ -207,7 +206,7 @@ void write_userinfo()
     if (!user_info.loaded)
         return;
     const int minutes = wk_control.user_timelimit +
-                        static_cast<int>((plat::calendar_now() - door_start_time) / 60);
+                        static_cast<int>((wk_calendar_now() - door_start_time) / 60);
     FILE *file = fopen(user_info.path, "wb");
     if (!file)
         return;

@@ -18,10 +18,10 @@
 
 #include "config.h"
 #include "door.h"
+#include "drafts.h"
 #include "help.h"
 #include "jambkit.h"
-#include "kit/platform/clock.h"
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "locks.h"
 #include "menu.h"
 #include "status_window.h"
@@ -38,13 +38,13 @@ void input_masked(char *buffer, int length)
 {
     int used = 0;
     for (;;) {
-        const unsigned char key = wk_get_key(1);
+        const int key = wk_read_key();
         if (key == ENTER)
             break;
         if (key == BACKSPACE && used > 0) {
             wk_disp_str("\b \b");
             --used;
-        } else if (key >= 32 && key <= 127 && used < length) {
+        } else if (key >= 32 && key < 127 && used < length) {
             wk_disp_str("*");
             buffer[used++] = static_cast<char>(key);
         }
@@ -75,7 +75,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
     const int attribute = wk_get_attrib();
     const int width = std::max(length, static_cast<int>(strlen(prompt)));
     wk_window *window =
-        door_ui::wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
+        wk_window_create(column, row, column + width + 8, row + 3, prompt, 11, 15, 1);
     if (!window)
         fatal_error("Can't create dialog window");
     wk_set_cursor(row + 1, column + 4);
@@ -87,7 +87,7 @@ void ask_text(const char *prompt, char *buffer, int length, int column, int row,
         input_masked(buffer, length);
     else
         wk_input_str(buffer, length, 32, 127);
-    door_ui::wk_window_remove(window);
+    wk_window_remove(window);
     wk_set_attrib(attribute);
 }
 
@@ -128,6 +128,10 @@ void start_story()
     char password[PASSWORD_LENGTH + 1] = "";
     open_index(NO_STORY);  // the index must be usable before anything is asked
     unlock_file("INDEX");
+    if (index_read_only()) {
+        status_message(NO_LOCK_FILES_MESSAGE);
+        return;
+    }
     char title[TITLE_LENGTH + 1];
     if (!ask_new_title(title))
         return;
@@ -155,7 +159,7 @@ void start_story()
     copy_text(story.name, sizeof story.name, title);
     copy_text(story.author, sizeof story.author, wk_control.user_name);
     copy_text(story.password, sizeof story.password, password);
-    story.last_entry = static_cast<int32_t>(plat::calendar_now());
+    story.last_entry = static_cast<int32_t>(wk_calendar_now());
     story.in_use = 1;
     ++story_index.count;
     if (!save_index()) {
@@ -196,7 +200,7 @@ void add_entry()
     int n;
     if (!choose_story(&n))
         return;
-    if (!claim_chosen_story(n))
+    if (!claim_chosen_story(n, false))
         return;
     if (!check_password(n)) {
         unlock_story(n);
@@ -211,7 +215,7 @@ void add_entry()
         return;
     }
     write_entry(n);
-    door_ui::wk_listwndw_delete(reader_window);
+    wk_listwndw_delete(reader_window);
     reader_window = 0;
     unlock_story(n);
 }
@@ -226,7 +230,7 @@ bool check_password(int n)
     HelpTopicScope topic(HELP_GUESS_PASSWORD);
     open_index(n);
     StoryRecord &story = story_record(n);
-    if (story.password[0] != '\0' && password_lapsed(story, plat::calendar_now())) {
+    if (story.password[0] != '\0' && password_lapsed(story, wk_calendar_now())) {
         story.password[0] = '\0';
         save_index();
     }
@@ -258,20 +262,32 @@ void write_entry(int n, bool first_entry)
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[EDITOR_BUFFER_SIZE]());
     if (!buffer)
         fatal_error("Insufficient memory");
+    const int draft_story = first_entry ? NEW_STORY_DRAFT : n;
+    offer_draft(draft_story);
     char saved;
     {
         HelpTopicScope topic(HELP_EDITOR);
-        saved = door_ui::wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
-                                   EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
+        drafting_begins(draft_story, story_record(n).name, buffer.get());
+        saved = wk_fsedit(buffer.get(), "Enter Up to 50 Lines; ^Z = Help, Esc = Menu",
+                          EDITOR_ROW, 1, 71, EDITOR_TEXT_ROWS, 15, 1);
     }
     if (saved) {
         if (append_entry(buffer.get(), n, anonymous)) {
+            drafting_ends(nullptr);
             mark_story_read(n);
             return;
         }
+        // Nothing of the entry is lost: it waits as a draft.
+        const bool kept = drafting_ends(buffer.get());
         status_message("Can't write to the story file!  Please notify sysop!");
+        if (kept)
+            status_message("Your entry is kept: it is offered again when you come back here.");
+        status_hold();
     } else if (wk_control.error != 0) {
+        drafting_stops();
         status_message("Editor routine failed.  Please notify sysop!");
+    } else {
+        drafting_ends(nullptr);
     }
     if (first_entry)
         drop_new_story(n);

@@ -5,7 +5,8 @@
  *   cc hello-door.c -o hello-door $(pkg-config --cflags --libs jambkit)
  * or from the top of a clone whose build/ holds the kit:
  *   cc examples/hello-door.c -o hello-door -I kit/include -L build -ljambkit -Wl,-rpath,'$ORIGIN/build'
- * Run it at the console with "./hello-door -local".
+ * Run it at the console with "./hello-door -local"; a BBS runs it as
+ * "hello-door <drop-file directory>".
  *
  * A door sets what it wants before wk_init (its name, hooks, the local
  * session switch), lets the kit read the drop file and start its threads,
@@ -13,6 +14,7 @@
  * error level the BBS sees.
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "jambkit.h"
@@ -23,11 +25,23 @@ static void before_exit(void)
      * including the caller hanging up and the time running out. */
 }
 
+static void show_usage(void)
+{
+    /* wk_init found no drop file: say how to run the door and end it,
+     * instead of the kit's own message. */
+    fprintf(stderr, "usage: hello-door <drop-file directory> | -local\n");
+    exit(2);
+}
+
 int main(int argc, char **argv)
 {
-    /* "-local": no BBS, no drop file; the sysop is the caller. */
+    /* "-local": no BBS, no drop file; the sysop is the caller.  Anything
+     * else names the directory the BBS put the drop file in. */
     if (argc > 1 && strcmp(argv[1], "-local") == 0)
         wk_control.force_local = 1;
+    else if (argc > 1)
+        snprintf(wk_control.bbs_dir, sizeof wk_control.bbs_dir, "%s", argv[1]);
+    wk_control.no_dropfile_hook = show_usage;
 
     strcpy(wk_control.program_name, "Hello Door");
     wk_control.before_exit_hook = before_exit;

@@ -101,7 +101,9 @@ int main_menu()
 {
     wk_clr_scr();
     wk_printf("`bright white`Menu Door`grey`, for %s\r\n", wk_control.user_name);
-    // "^" marks each item's hot key; arrows and Enter work as well.
+    // "^" marks each item's hot key; arrows and Enter work as well.  With
+    // flags 0 Escape does nothing here: WK_POPUP_ESCAPE would make it
+    // cancel the menu with 0.
     return wk_popup_menu("Main Menu", "^Read the bulletin|^Write a note|^Quit", 25, 6, 1, 0);
 }
 
@@ -120,8 +122,8 @@ int main(int argc, char **argv)
             show_bulletin();
         else if (choice == WRITE_NOTE)
             write_note();
-        else if (choice != -2 && choice != -3)  // Left and Right stay here
-            break;                               // Quit, Esc, or no menu at all
+        else
+            break;  // Quit, or -1: no menu for a caller without ANSI or AVATAR
     }
     wk_clr_scr();
     wk_exit(0, 0);

@@ -4,8 +4,9 @@
  * The first byte picks wk_input_str or wk_edit_str and the limits; for
  * wk_edit_str the input up to the first zero byte is the picture format
  * and the next two bytes its flags.  The keys that follow are queued as
- * the caller's, then the keys that end the call: Enter, and for a field
- * Escape as well (the field is always one that Escape leaves).
+ * the caller's, then the keys that end the call: Enter (twice for a line:
+ * a 0 before it takes the first as its scan code), and for a field Escape
+ * as well (the field is always one that Escape leaves).
  */
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,7 @@ void input_line(const uint8_t *data, size_t size)
     char buffer[256];
     const int max = 1 + data[0] % 100;
     fuzzing::queue_keys(data + 1, size - 1);
-    fuzzing::queue_text("\r");
+    fuzzing::queue_text("\r\r");
     wk_input_str(buffer, max, data[0] & 0x80 ? ' ' : '0', data[0] & 0x80 ? '~' : '9');
     if (strlen(buffer) > static_cast<size_t>(max))
         abort();

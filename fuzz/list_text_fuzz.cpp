@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     wk::TextFile text(path.c_str(), rows, start);
     for (size_t step = 2; step < HEADER; ++step) {
         for (int i = 0; i < (data[step] & 0x7F) % 8; ++i) {
-            const bool moved = data[step] & 0x80 ? text.previousPage() : text.nextPage();
+            const bool moved = data[step] & 0x80 ? text.previous_page() : text.next_page();
             if (!moved)
                 break;
-            for (int n = text.firstLine; n <= text.lastLine; ++n) {
+            for (int n = text.first_line; n <= text.last_line; ++n) {
                 const char *line = nullptr;
-                if (text.getLine(n, &line) && strlen(line) >= wk::TextFile::BUFFER_SIZE)
+                if (text.get_line(n, &line) && strlen(line) >= wk::TextFile::BUFFER_SIZE)
                     abort();
             }
         }

@@ -3,7 +3,7 @@
 # "sh scripts/setup.sh fuzz" adds clang and libFuzzer for scripts/fuzz.sh.
 set -eu
 packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev python3 python3-pyte tmux
-          pkg-config man-db file inetutils-telnet"
+          pkg-config man-db file inetutils-telnet libboost-dev chromium"
 [ "${1:-}" = "fuzz" ] && packages="$packages clang libclang-rt-dev"
 need=""
 for pkg in $packages; do

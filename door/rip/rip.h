@@ -17,6 +17,10 @@
 // Clears the layer's state, selects font 0 and installs the RIP hooks of
 // the control record; true (the door has no local RIP display to fail).
 bool rip_start(bool local_display);
+// The painter of the kit's editor and list windows: their text through the
+// RIP-aware text operations below, and RIP drawing for a RIP caller.
+struct wk_painter;
+const wk_painter *rip_painter();
 // "Vectora v1.21".
 const char *rip_version();
 // Height in pixels of the text font in use (13 for font 0).
@@ -56,6 +60,13 @@ void rip_set_attrib(int attribute);
 // attributes; the text goes out with rip_puts and, to a RIP caller, as text
 // at pixel (x, y), run by run in the colours named.
 void rip_printf(int x, int y, const char *format, ...) __attribute__((format(printf, 3, 4)));
+// Characters of a text that rip_printf shows: colour names and attribute
+// codes left out.
+int rip_shown_length(const char *text);
+// rip_printf for a white window: colours named that would not show on white
+// are drawn darker for the RIP caller (the text form keeps them).
+void rip_printf_on_white(int x, int y, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // ---- buttons, boxes and menus -----------------------------------------
 

@@ -4,7 +4,9 @@
  * The menu takes the kit's popup-menu item syntax ("|" ends an item, "^"
  * marks the next character as its hot key) and shows the items as mouse
  * buttons, one and a half text rows apart, in a 3D box over a saved area.
- * Clicking a button sends its hot key; only a hot key ends the menu.
+ * Clicking a button sends its hot key; only a hot key ends the menu.  The
+ * buttons' scene is closed with RIP_NO_MORE before the menu waits, since a
+ * terminal makes mouse fields live only then.
  */
 #include <algorithm>
 #include <cctype>
@@ -242,6 +244,8 @@ int rip_menu(const char *title, const char *items, int column, int row, int leve
                    static_cast<unsigned char>(item.hot_key), 0, "", item.text, key);
     }
     if (chosen < 0) {
+        // Terminals turn the buttons on once the scene is closed.
+        rip_no_more();
         menu.selection = NO_SELECTION;
         while (chosen < 0)
             chosen = item_for_key(static_cast<unsigned char>(wk_get_key(1)));

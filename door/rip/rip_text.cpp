@@ -17,11 +17,25 @@ namespace {
 
 bool rip_on() { return wk_control.user_rip != 0; }
 
+constexpr int WHITE = 15, LIGHT_GREY = 7, BRIGHT = 8;
+
+// The RIP colour of an attribute's text on a white window.  White and grey
+// would vanish there: they take the attribute's background, which is the
+// window's colour in the text form, or black when that is light as well.
+// Bright colours are drawn as their dark twins (yellow as brown).
+int colour_on_white(int attribute)
+{
+    const int fore = attribute & 0x0F, back = (attribute >> 4) & 0x07;
+    if (fore == WHITE || fore == LIGHT_GREY)
+        return back == LIGHT_GREY ? 0 : back;
+    return fore > BRIGHT ? fore - BRIGHT : fore;
+}
+
 // rip_printf's text, cut into runs between colour changes.  Each run is
 // shown with rip_puts and drawn as RIP text after what was drawn before.
 class RunWriter {
 public:
-    RunWriter(int x, int y) : x_(x), y_(y) {}
+    RunWriter(int x, int y, bool on_white) : x_(x), y_(y), on_white_(on_white) {}
 
     void run(const char *start, const char *end)
     {
@@ -37,7 +51,7 @@ public:
     {
         rip_set_attrib(attribute);
         if (rip_on())
-            rip_colour(attribute & 0x0F);
+            rip_colour(on_white_ ? colour_on_white(attribute) : attribute & 0x0F);
     }
     void line_end(char byte)
     {
@@ -49,9 +63,20 @@ private:
     int x_;
     int y_;
     int shown_ = 0;
+    bool on_white_;
 };
 
-void write_with_controls(const char *text, char delimiter, char prefix, RunWriter &out)
+// Counts the characters rip_printf would show, colour codes left out.
+class RunCounter {
+public:
+    void run(const char *start, const char *end) { shown += end > start ? static_cast<int>(end - start) : 0; }
+    void colour(int) {}
+    void line_end(char) {}
+    int shown = 0;
+};
+
+template <typename Writer>
+void write_with_controls(const char *text, char delimiter, char prefix, Writer &out)
 {
     const char *run = text;
     const char *p = text;
@@ -127,18 +152,17 @@ void rip_set_attrib(int attribute)
         wk_set_attrib(attribute);
 }
 
-void rip_printf(int x, int y, const char *format, ...)
+namespace {
+
+void print_runs(int x, int y, bool on_white, const char *format, va_list args)
 {
     if (!format)
         return;
     char buffer[rip_layer::FORMAT_BUFFER];
-    va_list args;
-    va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     const char delimiter = static_cast<char>(wk_control.colour_delimiter);
     const char prefix = static_cast<char>(wk_control.attrib_prefix_char);
-    RunWriter out(x, y);
+    RunWriter out(x, y, on_white);
     if (delimiter == 0 && prefix == 0) {
         rip_puts(buffer);
         if (rip_on())
@@ -148,4 +172,34 @@ void rip_printf(int x, int y, const char *format, ...)
     COLOUR_CHECK_CHAR = wk_control.colour_delimiter;
     write_with_controls(buffer, delimiter, prefix, out);
     COLOUR_CHECK_CHAR = 0;
+}
+
+}  // namespace
+
+int rip_shown_length(const char *text)
+{
+    if (!text)
+        return 0;
+    RunCounter counter;
+    COLOUR_CHECK_CHAR = wk_control.colour_delimiter;
+    write_with_controls(text, static_cast<char>(wk_control.colour_delimiter),
+                        static_cast<char>(wk_control.attrib_prefix_char), counter);
+    COLOUR_CHECK_CHAR = 0;
+    return counter.shown;
+}
+
+void rip_printf(int x, int y, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    print_runs(x, y, false, format, args);
+    va_end(args);
+}
+
+void rip_printf_on_white(int x, int y, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    print_runs(x, y, true, format, args);
+    va_end(args);
 }

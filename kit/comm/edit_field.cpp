@@ -12,28 +12,21 @@
 #include <cstring>
 
 #include "core/kit_state.h"
-#include "comm/key_timing.h"
-#include "core/session_wait.h"
+#include "comm/caller_keys.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/session.h"
-#include "platform/clock.h"
 
 namespace wk {
 namespace {
 
 constexpr int MAX_POSITIONS = 80;
-constexpr uint32_t ESCAPE_WAIT_MS = 2;
 
 // Keys of the field.
 constexpr unsigned char CTRL_D = 4, CTRL_E = 5, CTRL_G = 7, BACKSPACE = 8, TAB = 9, ENTER = 13;
 constexpr unsigned char CTRL_S = 19, CTRL_V = 22, CTRL_X = 24, CTRL_Y = 25, CTRL_Z = 26;
-constexpr unsigned char ESCAPE = 27, DEL = 127;
-// Scan codes after a 0 byte.
-constexpr unsigned char SCAN_SHIFT_TAB = 0x0F, SCAN_HOME = 0x47, SCAN_UP = 0x48;
-constexpr unsigned char SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50;
-constexpr unsigned char SCAN_INSERT = 0x52, SCAN_DELETE = 0x53;
+constexpr unsigned char ESCAPE = 27;
 
 struct Position {
     int format_index;
@@ -107,10 +100,8 @@ private:
     void redraw_at_exit();
 
     // Keys.
-    unsigned char read_key();
-    Action action_of(unsigned char key, unsigned char *character);
-    Action escape_action(unsigned char *character);
-    Action extended_action(unsigned char *character);
+    int read_key();
+    static Action action_of(int key, unsigned char *character);
     bool finish(bool cancelled);
 
     // Editing.
@@ -138,7 +129,6 @@ private:
     int cursor_ = 0;
     bool insert_ = true;
     int keys_read_ = 0;
-    int pending_key_ = -1;  // a key read ahead that is still to be handled
 };
 
 bool Field::parse()
@@ -230,74 +220,40 @@ void Field::redraw_at_exit()
     }
 }
 
-unsigned char Field::read_key()
+// The next key through the kit's key reader: a caller's sequences and the
+// local keyboard's scan codes as named keys (comm/caller_keys.h).
+int Field::read_key()
 {
-    if (pending_key_ >= 0) {
-        const unsigned char key = static_cast<unsigned char>(pending_key_);
-        pending_key_ = -1;
-        return key;
-    }
     ++keys_read_;
-    return wk_get_key(1);
+    return wk::read_key();
 }
 
-// After an Escape: wait a moment (acting on sysop keys) for a following
-// key: 2 ms for the local keyboard, longer for the caller (key_timing.h).  "[" starts a cursor sequence; any other key is handled on its own
-// and the Escape is dropped.
-Action Field::escape_action(unsigned char *character)
-{
-    if (!wk_keys_in_buffer() && !wait_for_session_event(sequence_wait_ms(ESCAPE_WAIT_MS)))
-        return Action::Escape;
-    const unsigned char next = wk_get_key(1);
-    ++keys_read_;
-    if (next != '[') {
-        pending_key_ = next;
-        return Action::None;
-    }
-    switch (wk_get_key(1)) {
-    case 'A': return Action::Previous;  // cursor up
-    case 'B': return Action::Next;      // cursor down
-    case 'C': return Action::Right;     // cursor right
-    case 'D': return Action::Left;      // cursor left
-    default: *character = 0; return Action::None;
-    }
-}
-
-// The key after a 0 byte.
-Action Field::extended_action(unsigned char *character)
-{
-    const unsigned char scan = wk_get_key(1);
-    switch (scan) {
-    case SCAN_UP: case SCAN_SHIFT_TAB: return Action::Previous;
-    case SCAN_DOWN: return Action::Next;
-    case SCAN_RIGHT: return Action::Right;
-    case SCAN_LEFT: return Action::Left;
-    case SCAN_HOME: return Action::Home;
-    case SCAN_END: return Action::End;
-    case SCAN_INSERT: return Action::Insert;
-    case SCAN_DELETE: return Action::Delete;
-    default:
-        *character = scan;  // any other byte after 0 is an ordinary key
-        return Action::Character;
-    }
-}
-
-Action Field::action_of(unsigned char key, unsigned char *character)
+Action Field::action_of(int key, unsigned char *character)
 {
     switch (key) {
     case ENTER: case CTRL_Z: return Action::Accept;
-    case ESCAPE: return escape_action(character);
-    case 0: return extended_action(character);
+    case ESCAPE: return Action::Escape;
+    case 0: return Action::None;  // no key (the session ended under the field)
+    case PC_UP: case PC_SHIFT_TAB: return Action::Previous;
+    case PC_DOWN: return Action::Next;
+    case PC_RIGHT: return Action::Right;
+    case PC_LEFT: return Action::Left;
+    case PC_HOME: return Action::Home;
+    case PC_END: return Action::End;
+    case PC_INSERT: return Action::Insert;
+    case PC_DELETE: return Action::Delete;
     case CTRL_E: return Action::Previous;
     case TAB: case CTRL_X: return Action::Next;
     case CTRL_D: return Action::Right;
     case CTRL_S: return Action::Left;
     case CTRL_V: return Action::Insert;
-    case CTRL_G: case DEL: return Action::Delete;
+    case CTRL_G: return Action::Delete;
     case BACKSPACE: return Action::Backspace;
     case CTRL_Y: return Action::Erase;
     default:
-        *character = key;
+        if (key > 0xFF)
+            return Action::None;  // function keys and the like
+        *character = static_cast<unsigned char>(key);
         return Action::Character;
     }
 }
@@ -500,7 +456,7 @@ int Field::run()
             put_literal();
             continue;
         }
-        const unsigned char key = read_key();
+        const int key = read_key();
         if (!initialised())
             return ES_RESULT_CANCELLED;  // the session ended under the field
         handled_a_key = true;

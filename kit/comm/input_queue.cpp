@@ -261,6 +261,22 @@ void add_key(unsigned char key, unsigned char source)
     hmtxInBufSem.unlock();
 }
 
+void return_keys(const std::vector<KeptKey> &keys)
+{
+    if (keys.empty())
+        return;
+    if (!hmtxInBufSem.lock_for(LOCK_LIMIT_MS)) {
+        producer_lock_failed();
+        return;
+    }
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        input_ring.push_front({k->key, k->source});
+    // The kept keys were whole keys, so the first of them starts one.
+    scan_code_next = false;
+    events().input_available.post();
+    hmtxInBufSem.unlock();
+}
+
 void add_hotkey(int code)
 {
     if (!hmtxInBufSem.lock_for(LOCK_LIMIT_MS)) {

@@ -9,8 +9,9 @@
  * few character times at the caller's speed, and never less than
  * REMOTE_SEQUENCE_WAIT_MS.
  *
- * Inline and built on the exported control record only, because the
- * door's own instance of the editor uses it as well as the kit.
+ * Used by the kit's one key reader (comm/caller_keys.h).  Inline and built
+ * on the exported control record only, because the door links a copy of
+ * that reader for its own instance of the editor.
  */
 #ifndef JAMBKIT_COMM_KEY_TIMING_H
 #define JAMBKIT_COMM_KEY_TIMING_H

@@ -19,7 +19,7 @@
 #include "jambkit/control.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 #include "platform/thread.h"
 
 namespace wk {
@@ -66,8 +66,8 @@ bool shutting_down()
 void keyboard_thread_body()
 {
     set_keyboard_priority();
-    plat::TerminalKeys decoder;
-    uint16_t keys[plat::TerminalKeys::MAX_KEYS];
+    KeyDecoder decoder;
+    uint16_t keys[KeyDecoder::MAX_KEYS];
     while (!shutting_down()) {
         unsigned char byte = 0;
         const int wait = decoder.pending() ? ESCAPE_WAIT_MS : IDLE_POLL_MS;

@@ -2,12 +2,15 @@
  * line_input.cpp - a line of text, a choice of keys, and a menu from a
  * display file that can be answered while it is still being sent.
  *
- * All of them read keys with wk_get_key and echo through the output core,
+ * All of them read keys through the kit's key reader (comm/caller_keys.h),
+ * so that a key sequence is one key and none of its bytes is typed, and
+ * echo through the output core,
  * so the caller and the local screen see the same.  Each stops when the
  * session has ended under it (wk_exit returned because no_exit is set).
  */
 #include <cstring>
 
+#include "comm/caller_keys.h"
 #include "comm/hotkey_menu.h"
 #include "jambkit/display.h"
 #include "core/kit_state.h"
@@ -45,7 +48,7 @@ extern "C" WK_API void wk_input_str(char *buffer, int max, unsigned char low, un
     }
     int length = 0;
     for (;;) {
-        const unsigned char key = wk_get_key(1);
+        const int key = read_key();
         if (!initialised() || key == ENTER)
             break;
         if (key == BACKSPACE && length > 0) {
@@ -70,9 +73,12 @@ extern "C" WK_API char wk_get_answer(const char *choices)
         return 0;
     }
     for (;;) {
-        const unsigned char key = ascii_lower(wk_get_key(1));
+        const int read = read_key();
         if (!initialised())
             return 0;
+        if (read > 0xFF)
+            continue;  // a named key answers nothing
+        const unsigned char key = ascii_lower(static_cast<unsigned char>(read));
         for (const char *c = choices; *c; ++c)
             if (ascii_lower(static_cast<unsigned char>(*c)) == key)
                 return *c;

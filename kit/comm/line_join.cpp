@@ -1,6 +1,7 @@
 /*
  * line_join.cpp - the caller's codecs (telnet, UTF-8) put on the caller's
- * line as one filter of its chain.
+ * line as one filter of its chain, and the Enter fold after them on every
+ * line (CR NUL and CR LF as one Enter, comm/enter_fold.h).
  *
  * The line's filter chain (comm/line_filter.h) chooses filters when the
  * line opens; line_choose installs a chooser that gives the codecs of the
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+#include "comm/enter_fold.h"
 #include "comm/line_filter.h"
 
 namespace wk {
@@ -42,12 +44,31 @@ private:
     CallerCodecs codecs_;
 };
 
+class EnterFoldFilter : public LineFilter {
+public:
+    void input(const unsigned char *bytes, size_t length, std::string &keys,
+               std::string &) override
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (fold_.keeps(bytes[i]))
+                keys += static_cast<char>(bytes[i]);
+    }
+    void output(const unsigned char *bytes, size_t length, std::string &wire) override
+    {
+        wire.append(reinterpret_cast<const char *>(bytes), length);
+    }
+
+private:
+    EnterFold fold_;
+};
+
 LineFilters codecs_of_plan(plat::LineKind)
 {
     LineFilters filters;
     const LinePlan &plan = line_plan();
     if (plan.telnet || plan.utf8)
         filters.push_back(std::make_unique<CodecFilter>(plan));
+    filters.push_back(std::make_unique<EnterFoldFilter>());
     return filters;
 }
 

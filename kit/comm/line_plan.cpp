@@ -6,9 +6,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <atomic>
 
 #include "comm/telnet.h"
+#include "comm/terminal_type.h"
 #include "comm/utf8_line.h"
 #include "core/subsystems.h"
 #include "dropfiles/dropfile.h"
@@ -127,6 +130,7 @@ void line_prepare()
     const wk_control_t &c = WK_CONTROL;
     console_let_go = false;
     reported_screen_length = 0;
+    forget_terminal_type();
     if ((c.disable & WK_DISABLE_DROPFILE) || c.force_local)
         return;
     if (c.line_stdio || door32_promises_standard_io()) {
@@ -154,6 +158,8 @@ void line_choose()
         make_remote(STDIN_FILENO);
         if (const int rows = plat::terminal_rows(STDIN_FILENO))
             c.user_screen_length = static_cast<uint16_t>(screen_length_for_rows(rows));
+        note_terminal_type(getenv("TERM"));  // the host's pty says what the caller has
+        apply_terminal_type();
         return;
     case CallerLine::descriptor:
         make_remote(static_cast<uint32_t>(chosen.input_fd));
@@ -210,6 +216,9 @@ void CallerCodecs::input(const uint8_t *bytes, size_t length, std::string &keys,
     }
     if (const int rows = k.telnet_codec.take_screen_length())
         reported_screen_length = rows;
+    const std::string terminal = k.telnet_codec.take_terminal_type();
+    if (!terminal.empty())
+        note_terminal_type(terminal.c_str());
 }
 
 void CallerCodecs::output(const char *bytes, size_t length, std::string &wire)
@@ -236,6 +245,7 @@ void line_apply_window_size()
     const int rows = reported_screen_length.exchange(0);
     if (rows > 0)
         WK_CONTROL.user_screen_length = static_cast<uint16_t>(rows);
+    apply_terminal_type();
 }
 
 }  // namespace wk

@@ -368,6 +368,11 @@ void serial_set_dtr(bool on)
         port.line.set_dtr(on);
 }
 
+bool serial_can_hang_up()
+{
+    return port.open && port.line.can_hang_up();
+}
+
 bool serial_close()
 {
     if (!port.open)

@@ -18,6 +18,7 @@
  * Either thread that sees the other side go asks for the end of the
  * session as a lost carrier.
  */
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -40,12 +41,18 @@ constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
 constexpr uint32_t PRIORITY_ERROR_PAUSE_MS = 2500;
 constexpr uint32_t SEND_FAILURE_PAUSE_MS = 3000;
 
+// Off while the sysop has turned the caller's keyboard off: the caller's
+// keys are then dropped as they arrive and only the sysop's reach the door.
+std::atomic<bool> caller_keyboard_on{true};
+
 void deliver_keys(const std::string &keys)
 {
     if (keys.empty())
         return;
     serial_port().key_arrived = true;
     note_keystroke();
+    if (!caller_keyboard_on.load(std::memory_order_relaxed))
+        return;
     for (const char byte : keys) {
         const unsigned char key = static_cast<unsigned char>(byte);
         add_key(key, 1);
@@ -196,6 +203,11 @@ void output_thread_body()
 }
 
 }  // namespace
+
+void serial_set_caller_keyboard(bool on)
+{
+    caller_keyboard_on.store(on, std::memory_order_relaxed);
+}
 
 bool serial_threads_start()
 {

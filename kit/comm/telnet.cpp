@@ -8,16 +8,42 @@
 namespace wk {
 namespace {
 
+// The options the door takes part in, one row each; every other option is
+// refused both ways.
+struct OptionRow {
+    uint8_t option;
+    bool door_performs;   // the door agrees to DO
+    bool client_may;      // the door agrees to the client's WILL
+    bool door_offers;     // WILL sent at the start
+    bool door_asks;       // DO sent at the start
+};
+
+constexpr OptionRow OPTIONS[] = {
+    {telnet::OPT_ECHO, true, false, true, false},    // the door echoes
+    {telnet::OPT_SGA, true, true, true, false},      // no go-ahead
+    {telnet::OPT_BINARY, true, true, true, true},    // 8-bit bytes both ways
+    {telnet::OPT_NAWS, false, true, false, true},    // the window size
+    {telnet::OPT_TTYPE, false, true, false, true},   // the terminal's type
+};
+
+const OptionRow *option_row(uint8_t option)
+{
+    for (const OptionRow &row : OPTIONS)
+        if (row.option == option)
+            return &row;
+    return nullptr;
+}
+
 bool door_performs(uint8_t option)
 {
-    return option == telnet::OPT_ECHO || option == telnet::OPT_SGA ||
-           option == telnet::OPT_BINARY;
+    const OptionRow *row = option_row(option);
+    return row != nullptr && row->door_performs;
 }
 
 bool client_may_perform(uint8_t option)
 {
-    return option == telnet::OPT_BINARY || option == telnet::OPT_SGA ||
-           option == telnet::OPT_NAWS;
+    const OptionRow *row = option_row(option);
+    return row != nullptr && row->client_may;
 }
 
 void put_command(std::string &out, uint8_t verb, uint8_t option)
@@ -45,14 +71,16 @@ TelnetCodec::TelnetCodec()
 std::string TelnetCodec::start()
 {
     std::string out;
-    for (uint8_t option : {telnet::OPT_ECHO, telnet::OPT_SGA, telnet::OPT_BINARY}) {
-        ours_[option] = Side::asked;
-        put_command(out, telnet::WILL, option);
-    }
-    for (uint8_t option : {telnet::OPT_BINARY, telnet::OPT_NAWS}) {
-        theirs_[option] = Side::asked;
-        put_command(out, telnet::DO, option);
-    }
+    for (const OptionRow &row : OPTIONS)
+        if (row.door_offers) {
+            ours_[row.option] = Side::asked;
+            put_command(out, telnet::WILL, row.option);
+        }
+    for (const OptionRow &row : OPTIONS)
+        if (row.door_asks) {
+            theirs_[row.option] = Side::asked;
+            put_command(out, telnet::DO, row.option);
+        }
     return out;
 }
 
@@ -107,11 +135,8 @@ void TelnetCodec::decode(const uint8_t *bytes, size_t length, std::string &keys,
 // CR is the caller's Enter; the NUL or LF a client sends after it is not.
 void TelnetCodec::data_byte(uint8_t byte, std::string &keys)
 {
-    const bool after_cr = after_cr_;
-    after_cr_ = byte == '\r';
-    if (after_cr && (byte == 0 || byte == '\n'))
-        return;
-    keys += static_cast<char>(byte);
+    if (enter_.keeps(byte))
+        keys += static_cast<char>(byte);
 }
 
 void TelnetCodec::command_byte(uint8_t byte)
@@ -148,6 +173,8 @@ void TelnetCodec::option_byte(uint8_t option, std::string &reply)
     case telnet::WILL:  // the client offers to perform it
         negotiate(theirs_[option], client_may_perform(option), true, telnet::DO, telnet::DONT,
                   option, reply);
+        if (theirs_[option] == Side::on)
+            client_agreed(option, reply);
         break;
     case telnet::WONT:
         negotiate(theirs_[option], false, false, telnet::DO, telnet::DONT, option, reply);
@@ -175,6 +202,19 @@ void TelnetCodec::negotiate(Side &side, bool wanted, bool turning_on, uint8_t ye
     side = Side::off;
 }
 
+// TERMINAL-TYPE carries nothing until asked: IAC SB TTYPE SEND IAC SE,
+// once (a client that cycles through its names is asked for the first).
+void TelnetCodec::client_agreed(uint8_t option, std::string &reply)
+{
+    if (option != telnet::OPT_TTYPE || terminal_type_asked_)
+        return;
+    terminal_type_asked_ = true;
+    const char ask[] = {static_cast<char>(telnet::IAC), static_cast<char>(telnet::SB),
+                        static_cast<char>(telnet::OPT_TTYPE), static_cast<char>(telnet::TTYPE_SEND),
+                        static_cast<char>(telnet::IAC), static_cast<char>(telnet::SE)};
+    reply.append(ask, sizeof ask);
+}
+
 void TelnetCodec::subnegotiation_byte(uint8_t byte)
 {
     ++sub_length_;
@@ -188,9 +228,19 @@ void TelnetCodec::subnegotiation_byte(uint8_t byte)
 }
 
 // NAWS: option, width (2 bytes), height (2 bytes), high byte first.  A
-// height of 0 means the client does not know it.
+// height of 0 means the client does not know it.  TERMINAL-TYPE: option,
+// IS, the name (printable characters; the rest of a long name is cut).
 void TelnetCodec::subnegotiation_end()
 {
+    if (sub_.size() >= 2 && static_cast<uint8_t>(sub_[0]) == telnet::OPT_TTYPE &&
+        static_cast<uint8_t>(sub_[1]) == telnet::TTYPE_IS) {
+        std::string name;
+        for (size_t i = 2; i < sub_.size() && name.size() < TELNET_TERMINAL_TYPE_KEPT; ++i)
+            if (sub_[i] > ' ' && sub_[i] < 0x7F)
+                name += sub_[i];
+        if (!name.empty())
+            terminal_type_ = name;
+    }
     if (sub_length_ == 5 && sub_.size() == 5 && static_cast<uint8_t>(sub_[0]) == telnet::OPT_NAWS) {
         const int rows = static_cast<uint8_t>(sub_[3]) << 8 | static_cast<uint8_t>(sub_[4]);
         if (rows != 0)
@@ -206,6 +256,13 @@ void TelnetCodec::encode(const char *bytes, size_t length, std::string &wire)
         if (static_cast<uint8_t>(bytes[i]) == telnet::IAC)
             wire += bytes[i];
     }
+}
+
+std::string TelnetCodec::take_terminal_type()
+{
+    std::string name;
+    name.swap(terminal_type_);
+    return name;
 }
 
 int TelnetCodec::take_screen_length()

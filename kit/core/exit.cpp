@@ -14,6 +14,7 @@
 #include "jambkit/control.h"
 #include "jambkit/session.h"
 #include "platform/clock.h"
+#include "platform/process_exit.h"
 
 namespace wk {
 namespace {
@@ -23,6 +24,7 @@ constexpr uint32_t HANGUP_WAIT_MS = 5000;
 constexpr unsigned char NOTICE_ATTRIBUTE = 0x19;
 
 bool exiting = false;
+bool session_running = false;  // wk_init has finished; wk_exit not yet called
 int level_of_last_exit = -1;
 
 // Time accounting, in the 16-bit arithmetic of the drop files.
@@ -49,6 +51,11 @@ void *open_terminating_notice()
 
 void hang_up_line()
 {
+    // On a line the door cannot drop there is nothing to wait for: the
+    // session ends at once with the hang-up level and the host, seeing
+    // the door end, decides what becomes of the call.
+    if (!serial_can_hang_up())
+        return;
     serial_set_dtr(false);
     const uint64_t give_up = plat::now_ms() + HANGUP_WAIT_MS;
     while (serial_carrier() && plat::now_ms() < give_up)
@@ -65,7 +72,39 @@ void wait_for_threads()
         console_message("\nTimeout waiting for termination!");
 }
 
+// Runs while the process ends without wk_exit having been called (main
+// returned, or exit was called).  After wk_init the session ends as wk_exit
+// ends it, with the status the process was ending with as the level: the
+// door's before_exit_hook, the drop file written back, the console given
+// back, the threads joined, and the process ended there, before static
+// objects that the kit's threads may still use are destroyed.  With no_exit
+// set the process goes on ending, its threads already gone.  A door that
+// calls exit from a hook inside wk_init (no_dropfile_hook, to show its
+// usage) has only the keyboard thread running yet: that one is stopped.
+void end_session_on_the_way_out(int status)
+{
+    if (exiting || !initialised())
+        return;
+    if (session_running) {
+        wk_exit(status, 0);  // with no_exit set it returns, and exit goes on
+    } else {
+        keyboard_shutdown();
+    }
+}
+
 }  // namespace
+
+void end_session_at_process_exit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = plat::run_at_process_exit(end_session_on_the_way_out);
+}
+
+void mark_session_running()
+{
+    session_running = true;
+}
 
 int last_exit_level()
 {
@@ -82,6 +121,7 @@ extern "C" WK_API void wk_exit(int error_level, int hang_up)
     if (exiting)
         return;
     exiting = true;
+    session_running = false;
     level_of_last_exit = error_level;
     init_if_needed();
     events().shutdown.post();

@@ -10,6 +10,7 @@
 
 #include "core/kernel.h"
 #include "core/kit_state.h"
+#include "core/plain_text.h"
 #include "core/subsystems.h"
 #include "core/texts.h"
 #include "jambkit/control.h"
@@ -143,6 +144,10 @@ void session_defaults()
 
 bool forced_local_session = false;
 
+// The security of the sysop in a local session, when the door sets none
+// (the level the story door gives its own local sessions).
+constexpr uint16_t LOCAL_SYSOP_SECURITY = 1000;
+
 // The made-up session of a sysop at the console.
 void make_local_session()
 {
@@ -151,6 +156,10 @@ void make_local_session()
     c.baud = 0;
     c.user_ansi = 1;
     c.user_timelimit = 60;
+    // The caller is the sysop at the console: with the lowest level a door
+    // would hide its sysop's own functions from them.
+    if (c.user_security == 0)
+        c.user_security = LOCAL_SYSOP_SECURITY;
     const char *location = config_system_name();
     if (location == nullptr || *location == '\0')
         location = c.system_name[0] ? c.system_name : "Unknown Location";
@@ -215,6 +224,15 @@ void withhold_door_time()
     }
 }
 
+// The caller's names come from the BBS's drop file and reach other
+// callers' terminals, the player file and the log: no control bytes.
+void plain_caller_names()
+{
+    wk_control_t &c = WK_CONTROL;
+    strip_control_bytes(c.user_name);
+    strip_control_bytes(c.user_handle);
+}
+
 void name_defaults()
 {
     wk_control_t &c = WK_CONTROL;
@@ -246,6 +264,7 @@ void finish()
         copy_text(c.program_name, sizeof c.program_name, "Jambkit 5.00");
     log_fill_messages();
     withhold_door_time();
+    plain_caller_names();
     name_defaults();
 
     marks.saved_baud = c.baud;
@@ -270,6 +289,7 @@ void finish()
         fatal("\n\aCritical error initializing kernel thread!", 0, startup_failure_level());
     }
     status_start();
+    mark_session_running();
     if (c.after_init_hook)
         c.after_init_hook();
     if (c.user_rip)
@@ -288,6 +308,7 @@ void first_call_steps()
     fill_colour_names();
     config_fill_keyword_tables();
     make_events();
+    end_session_at_process_exit();
     plat::signals_install(on_hangup_signal);
     if (c.before_init_hook)
         c.before_init_hook();

@@ -305,6 +305,22 @@ bool matches(uint32_t field, int key)
     return field != 0 && static_cast<int>(field) == key;
 }
 
+// Keys the personality gave the sysop: they act or do nothing, but never
+// reach the caller's input (a status-page key whose page is already shown,
+// the shell key of a door without a shell).
+bool is_sysop_key(int key)
+{
+    const wk_control_t &c = WK_CONTROL;
+    const uint32_t fields[] = {c.key_hangup,      c.key_drop_to_bbs,  c.key_chat,
+                               c.key_sysop_next,  c.key_lockout,      c.key_keyboard_off,
+                               c.key_more_time,   c.key_less_time,    c.key_shell};
+    for (const uint32_t field : fields)
+        if (matches(field, key))
+            return true;
+    int line = 0;
+    return is_status_key(key, &line);
+}
+
 // One local sysop key; the first match wins.
 void handle_local_key(int key)
 {
@@ -328,6 +344,7 @@ void handle_local_key(int key)
         end_session(EXIT_HANGUP, error_level(3, 2), true);
     } else if (matches(c.key_keyboard_off, key)) {
         c.user_keyboard_on = !c.user_keyboard_on;
+        serial_set_caller_keyboard(c.user_keyboard_on != 0);
         refresh_status_now();
     } else if (matches(c.key_more_time, key)) {
         if (c.user_timelimit != 1440)
@@ -339,7 +356,7 @@ void handle_local_key(int key)
         refresh_status_now();
     } else if (is_status_key(key, &line) && line != c.statusline_current && c.statusline_on) {
         wk_set_statusline(line);
-    } else if (!run_hotkey(key)) {
+    } else if (!run_hotkey(key) && !is_sysop_key(key)) {
         pass_key_to_caller_input(key);
     }
 }
@@ -410,6 +427,8 @@ void kernel_run()
     if (c.kernel_hook)
         c.kernel_hook();
     sync_with_thread();
+    // The program may set the field itself; the line follows it here.
+    serial_set_caller_keyboard(c.user_keyboard_on != 0);
     line_apply_window_size();
     const time_t now = plat::calendar_now();
     if (carrier_lost()) {

@@ -65,6 +65,12 @@ int exit_reason();
 // The level and reason of the pending exit request.
 void exit_request_values(int *level, int *reason);
 void set_exit_reason(int reason);
+// Makes a door that returns from main (or calls exit) without wk_exit end
+// its session on the way out, with the status it was ending with; called by
+// wk_init before any thread starts.
+void end_session_at_process_exit();
+// wk_init has finished: from now on the way out runs wk_exit.
+void mark_session_running();
 // The error level wk_exit was last called with, -1 before any (for tests
 // of sessions that end with no_exit set).
 int last_exit_level();

@@ -8,6 +8,7 @@
 #define JAMBKIT_CORE_SUBSYSTEMS_H
 
 #include <cstdint>
+#include <vector>
 
 namespace wk {
 
@@ -23,6 +24,14 @@ bool hotkeys_waiting();
 bool get_hotkey(int *code);
 // Queues one byte with its source (0 local keyboard, 1 caller or program).
 void add_key(unsigned char key, unsigned char source);
+// A key read and kept for later, with its source.
+struct KeptKey {
+    unsigned char key;
+    unsigned char source;
+};
+// Puts kept keys back before every queued key, oldest first, so they are
+// read again in the order they were typed.
+void return_keys(const std::vector<KeptKey> &keys);
 // Notes a stop key ('s') or a pause key ('p') in pause_stop_key.
 void check_stop_key(unsigned char key);
 // Queues a 16-bit sysop key code for the kernel.
@@ -47,6 +56,12 @@ void serial_prepare_shutdown();
 // Carrier detect of the caller's line.
 bool serial_carrier();
 void serial_set_dtr(bool on);
+// Whether the kit can end the call itself (a modem's DTR, a socket's
+// shutdown); on a pseudo-terminal or pipes only the host can.
+bool serial_can_hang_up();
+// Lets the caller's keys into the input queue, or drops them (the sysop
+// turned the caller's keyboard off).
+void serial_set_caller_keyboard(bool on);
 // Closes the device the kit opened or restores the settings it found;
 // false when the settings could not be restored.
 bool serial_close();

@@ -69,8 +69,9 @@ const char *const CUSTOM_KEYWORDS[WK_CUSTOM_KEYWORDS] = {
 
 // Keywords for the ways Linux BBSes hand over a caller.  They are kept out
 // of the renamable table, whose size and order doors may rely on.
-enum HostKeyword { HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_COUNT };
-const char *const HOST_KEYWORDS[HK_COUNT] = {"StandardIO", "SocketHandle", "RawSocket", "UTF8"};
+enum HostKeyword { HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_DEL_KEY, HK_COUNT };
+const char *const HOST_KEYWORDS[HK_COUNT] = {"StandardIO", "SocketHandle", "RawSocket", "UTF8",
+                                             "DelKey"};
 
 constexpr size_t CONFIG_LINE_LIMIT = 256;
 constexpr size_t KEYWORD_LIMIT = 32;
@@ -254,6 +255,12 @@ bool apply_host_keyword(const char *keyword, const char *value)
         return true;
     case HK_RAW_SOCKET: c.line_raw = 1; return true;
     case HK_UTF8: c.line_utf8 = 1; return true;
+    case HK_DEL_KEY:  // "Backspace" (xterm and its kind) or "Delete" (BBS terminals)
+        if (strcasecmp(value, "Backspace") == 0)
+            c.line_del_key = WK_DEL_BACKSPACE;
+        else if (strcasecmp(value, "Delete") == 0)
+            c.line_del_key = WK_DEL_DELETE;
+        return true;
     default: return false;
     }
 }

@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/kit_state.h"
 #include "core/subsystems.h"
@@ -56,6 +58,8 @@ char built_in_texts[WK_LOG_MESSAGES][64] = {
 };
 
 FILE *log_file = nullptr;
+// Lines that came before the log was opened (log_note).
+std::vector<std::string> pending_notes;
 bool mps_flag = false;
 
 const char *entry(int index)
@@ -145,6 +149,14 @@ void log_exit_entry(int error_level)
     log_file = nullptr;
 }
 
+void log_note(const std::string &text)
+{
+    if (log_is_open())
+        wk_log_write(text.c_str());
+    else
+        pending_notes.push_back(text);
+}
+
 }  // namespace wk
 
 using namespace wk;
@@ -159,6 +171,10 @@ extern "C" WK_API int wk_log_open(void)
         return 0;
     write_header();
     write_entry(ENTRY_ENTERING, WK_CONTROL.user_name);
+    std::vector<std::string> notes;
+    notes.swap(pending_notes);
+    for (const std::string &note : notes)
+        wk_log_write(note.c_str());
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #ifndef JAMBKIT_DROPFILES_LOG_H
 #define JAMBKIT_DROPFILES_LOG_H
 
+#include <string>
+
 namespace wk {
 
 // Events of the chat/page entry; each writes log_messages[event].
@@ -24,6 +26,9 @@ bool log_is_open();
 // The chat/page event entry (wk_page, wk_chat): events 0 to 11; false when
 // the event is refused or the log is not open.
 bool log_chat_event(int event);
+// A line for this session's log, written when the log opens (or at once
+// when it is open already); kept for a log that is never opened.
+void log_note(const std::string &text);
 // option_mps was called: wk_init is to take the personality that the
 // configuration file named (config_personality_requested asks this).
 bool mps_installed();

@@ -11,7 +11,7 @@
 #include "editor/edit_window.h"
 #include "editor/frame_window.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -28,7 +28,7 @@ int after_last_space(const char *text, int length, int limit)
 }  // namespace
 
 FSEditLine::FSEditLine(EditWindow *owner, int capacity)
-    : capacity(capacity), owner(owner), dirtyFrom(1), dirtyTo(capacity)
+    : capacity(capacity), owner(owner), dirty_from(1), dirty_to(capacity)
 {
     text = new (std::nothrow) char[capacity + 1]();
     if (!text)
@@ -45,104 +45,104 @@ int FSEditLine::length() const
     return static_cast<int>(std::strlen(text));
 }
 
-void FSEditLine::markDirty(int from, int to)
+void FSEditLine::mark_dirty(int from, int to)
 {
     from = std::max(from, 1);
-    if (isClean()) {
-        dirtyFrom = from;
-        dirtyTo = to;
+    if (is_clean()) {
+        dirty_from = from;
+        dirty_to = to;
         return;
     }
-    dirtyFrom = std::min(dirtyFrom, from);
-    dirtyTo = std::max(dirtyTo, to);
+    dirty_from = std::min(dirty_from, from);
+    dirty_to = std::max(dirty_to, to);
 }
 
 FSEditLine *FSEditLine::successor() const
 {
-    return owner->lineAfter(this);
+    return owner->line_after(this);
 }
 
-void FSEditLine::setText(const std::string &value)
+void FSEditLine::set_text(const std::string &value)
 {
     const size_t kept = std::min(value.size(), static_cast<size_t>(capacity));
     std::memcpy(text, value.data(), kept);
     text[kept] = '\0';
 }
 
-int FSEditLine::breakPoint() const
+int FSEditLine::break_point() const
 {
     const int kept = after_last_space(text, length(), capacity - 2);
     return kept ? kept : capacity - 2;
 }
 
-bool FSEditLine::pushDown(const std::string &tail)
+bool FSEditLine::push_down(const std::string &tail)
 {
     FSEditLine *next = successor();
-    return next && next->insertAtStart(tail, hardEnd != 0);
+    return next && next->insert_at_start(tail, hard_end != 0);
 }
 
-bool FSEditLine::insertAtStart(const std::string &t, bool asNewLine)
+bool FSEditLine::insert_at_start(const std::string &t, bool as_new_line)
 {
-    markWhollyDirty();
-    if (asNewLine) {
+    mark_wholly_dirty();
+    if (as_new_line) {
         if (!successor())
             return t.empty();  // nothing can go below the last line
-        if (hasContent() && !pushDown(text))
+        if (has_content() && !push_down(text))
             return false;
-        setText(t);
-        hardEnd = 1;
+        set_text(t);
+        hard_end = 1;
         return true;
     }
     const int n = length();
     const int added = static_cast<int>(t.size());
     if (n + added < capacity) {
-        setText(t + text);
+        set_text(t + text);
         return true;
     }
     const int kept = after_last_space(text, n, capacity - added - 2);
-    if (!successor() || !pushDown(text + kept))
+    if (!successor() || !push_down(text + kept))
         return false;
-    setText(t + std::string(text, kept));
-    hardEnd = 0;
+    set_text(t + std::string(text, kept));
+    hard_end = 0;
     return true;
 }
 
-bool FSEditLine::takeWords(int room, std::string *piece, bool *hardEndMoves)
+bool FSEditLine::take_words(int room, std::string *piece, bool *hard_end_moves)
 {
     const int n = length();
-    const bool hadHardEnd = hardEnd != 0;
-    *hardEndMoves = false;
+    const bool had_hard_end = hard_end != 0;
+    *hard_end_moves = false;
     if (n > room) {
         piece->assign(text, after_last_space(text, n, std::min(n, room - 1)));
     } else {
         piece->assign(text);
-        *hardEndMoves = hadHardEnd;
-        hardEnd = 0;
+        *hard_end_moves = had_hard_end;
+        hard_end = 0;
     }
-    if (piece->empty() && !hadHardEnd)
+    if (piece->empty() && !had_hard_end)
         return false;
     std::memmove(text, text + piece->size(), n - piece->size() + 1);
-    if (!hardEnd && length() < capacity)
-        pullWords(capacity - length());
-    markWhollyDirty();
-    return !piece->empty() || *hardEndMoves;
+    if (!hard_end && length() < capacity)
+        pull_words(capacity - length());
+    mark_wholly_dirty();
+    return !piece->empty() || *hard_end_moves;
 }
 
-bool FSEditLine::pullWords(int room)
+bool FSEditLine::pull_words(int room)
 {
     FSEditLine *next = successor();
     if (!next)
         return false;
     std::string piece;
-    bool hardEndMoves = false;
-    const bool moved = next->takeWords(room, &piece, &hardEndMoves);
-    setText(text + piece);
-    if (hardEndMoves)
-        hardEnd = 1;
+    bool hard_end_moves = false;
+    const bool moved = next->take_words(room, &piece, &hard_end_moves);
+    set_text(text + piece);
+    if (hard_end_moves)
+        hard_end = 1;
     return moved;
 }
 
-FSEditLine::Insertion FSEditLine::insertChar(char c, int position)
+FSEditLine::Insertion FSEditLine::insert_char(char c, int position)
 {
     const int n = length();
     const bool full = n >= capacity - 1;
@@ -151,82 +151,82 @@ FSEditLine::Insertion FSEditLine::insertChar(char c, int position)
         std::memmove(text + position, text + position - 1, n - position + 2);
         text[position - 1] = c;
         if (position == n + 1)
-            markDirty(position, position + 1);
+            mark_dirty(position, position + 1);
         else
-            markDirty(position, std::max(n + 2, position + 1));
+            mark_dirty(position, std::max(n + 2, position + 1));
         return {true, false, 0, position + 1};
     }
-    const int kept = breakPoint();
+    const int kept = break_point();
     if (position == n + 1) {
         // Full at the end: the last word goes down and c follows it there.
-        if (!successor() || !pushDown(text + kept))
+        if (!successor() || !push_down(text + kept))
             return {false, false, 0, position};
-        hardEnd = 0;
+        hard_end = 0;
         text[kept] = '\0';
-        markWhollyDirty();
-        Insertion below = successor()->insertChar(c, n - kept + 1);
-        below.linesDown += 1;
+        mark_wholly_dirty();
+        Insertion below = successor()->insert_char(c, n - kept + 1);
+        below.lines_down += 1;
         return below;
     }
     // Full, inside the line: the tail goes down, with c when c falls in it.
-    const bool inKeptPart = position - 1 < kept;
+    const bool in_kept_part = position - 1 < kept;
     std::string tail(text + kept);
-    if (!inKeptPart)
+    if (!in_kept_part)
         tail.insert(tail.begin() + (position - 1 - kept), c);
-    if (!successor() || !pushDown(tail))
+    if (!successor() || !push_down(tail))
         return {false, true, 0, position};
-    hardEnd = 0;
+    hard_end = 0;
     text[kept] = '\0';
-    markDirty(kept - 1, capacity + 1);
-    if (inKeptPart)
-        return insertChar(c, position);
+    mark_dirty(kept - 1, capacity + 1);
+    if (in_kept_part)
+        return insert_char(c, position);
     return {true, false, 1, position - kept + 1};
 }
 
-bool FSEditLine::splitAt(int position)
+bool FSEditLine::split_at(int position)
 {
     const int n = length();
-    markDirty(position, capacity + 1);
+    mark_dirty(position, capacity + 1);
     if (position > n) {
-        if (!hardEnd) {
-            hardEnd = 1;
+        if (!hard_end) {
+            hard_end = 1;
             return true;
         }
         FSEditLine *next = successor();
-        return next && next->insertAtStart("", true);
+        return next && next->insert_at_start("", true);
     }
     position = std::max(position, 1);
-    if (!pushDown(text + position - 1))
+    if (!push_down(text + position - 1))
         return false;
     text[position - 1] = '\0';
-    hardEnd = 1;
+    hard_end = 1;
     return true;
 }
 
-void FSEditLine::deleteAt(int position)
+void FSEditLine::delete_at(int position)
 {
     const int n = length();
     if (position >= 1 && position <= n) {
         std::memmove(text + position - 1, text + position, n - position + 1);
-        markDirty(position - 1, capacity + 1);
-    } else if (hardEnd) {
+        mark_dirty(position - 1, capacity + 1);
+    } else if (hard_end) {
         if (position == n + 1) {
-            hardEnd = 0;
-            pullWords(capacity - n - 1);
-            markDirty(n, capacity + 1);
+            hard_end = 0;
+            pull_words(capacity - n - 1);
+            mark_dirty(n, capacity + 1);
         }
         return;
     }
-    if (!hardEnd && pullWords(capacity - n - 1))
-        markDirty(position, capacity + 1);
+    if (!hard_end && pull_words(capacity - n - 1))
+        mark_dirty(position, capacity + 1);
 }
 
 void FSEditLine::clear()
 {
-    markWhollyDirty();
+    mark_wholly_dirty();
     text[0] = '\0';
-    hardEnd = 0;
-    pullWords(capacity);
+    hard_end = 0;
+    pull_words(capacity);
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -6,10 +6,10 @@
  * character.  A line holds at most `capacity` characters: typing fills it to
  * capacity - 1, pulling words up can fill it to capacity.  Words are
  * separated by spaces, and a soft-wrapped line keeps the space it was broken
- * at.  hardEnd marks the end of a paragraph; without it the text goes on in
+ * at.  hard_end marks the end of a paragraph; without it the text goes on in
  * the next line (the successor; the last line has none).
  *
- * [dirtyFrom, dirtyTo) is the range of positions the screen lacks; equal
+ * [dirty_from, dirty_to) is the range of positions the screen lacks; equal
  * values mean the line is clean.
  */
 #ifndef JAMBKIT_EDITOR_EDIT_LINE_H
@@ -17,9 +17,7 @@
 
 #include <string>
 
-#include "editor/editor_ns.h"
-
-namespace JK_EDITOR_NS {
+namespace wk {
 
 class EditWindow;
 
@@ -30,7 +28,7 @@ public:
     struct Insertion {
         bool ok;
         bool rang;
-        int linesDown;
+        int lines_down;
         int position;
     };
 
@@ -41,43 +39,43 @@ public:
 
     int length() const;
     // Text or a hard end: the line takes part in the document.
-    bool hasContent() const { return text[0] != '\0' || hardEnd; }
-    bool isClean() const { return dirtyFrom == dirtyTo; }
-    void markDirty(int from, int to);
-    void markWhollyDirty() { markDirty(1, capacity + 1); }
-    void markClean() { dirtyFrom = dirtyTo = 1; }
+    bool has_content() const { return text[0] != '\0' || hard_end; }
+    bool is_clean() const { return dirty_from == dirty_to; }
+    void mark_dirty(int from, int to);
+    void mark_wholly_dirty() { mark_dirty(1, capacity + 1); }
+    void mark_clean() { dirty_from = dirty_to = 1; }
     FSEditLine *successor() const;
 
     // Where a full line is broken: the number of characters it keeps.
-    int breakPoint() const;
+    int break_point() const;
     // Puts t in front of the line (or as a line of its own), pushing text
     // down as needed; false when text would fall off the last line.
-    bool insertAtStart(const std::string &t, bool asNewLine);
+    bool insert_at_start(const std::string &t, bool as_new_line);
     // Gives a predecessor with `room` free places the words it can take.
-    bool takeWords(int room, std::string *piece, bool *hardEndMoves);
+    bool take_words(int room, std::string *piece, bool *hard_end_moves);
     // Appends the words the successor gives for `room` free places.
-    bool pullWords(int room);
+    bool pull_words(int room);
 
-    Insertion insertChar(char c, int position);
-    bool splitAt(int position);
-    void deleteAt(int position);
+    Insertion insert_char(char c, int position);
+    bool split_at(int position);
+    void delete_at(int position);
     // Empties the line and moves the text below it up one line.
     void clear();
 
     char *text = nullptr;
     int capacity;
     EditWindow *owner;
-    int dirtyFrom;
-    int dirtyTo;
-    char hardEnd = 0;
+    int dirty_from;
+    int dirty_to;
+    char hard_end = 0;
 
 private:
-    void setText(const std::string &value);
+    void set_text(const std::string &value);
     // The line's tail goes down: as a line of its own when this line ends
     // a paragraph, else in front of the successor.
-    bool pushDown(const std::string &tail);
+    bool push_down(const std::string &tail);
 };
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif

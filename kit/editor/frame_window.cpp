@@ -1,9 +1,9 @@
 /*
  * frame_window.cpp - FrameWin and Cursor.
  *
- * Layout: topRow border (0xC6, 0xCD ..., 0xB5 in code page 437 up to
- * column 80), topRow+1 the centred title, rows in between for the derived
- * window, topRow+height-1 the bottom border.
+ * Layout: top_row border (0xC6, 0xCD ..., 0xB5 in code page 437 up to
+ * column 80), top_row+1 the centred title, rows in between for the derived
+ * window, top_row+height-1 the bottom border.
  */
 #include "editor/frame_window.h"
 
@@ -11,14 +11,14 @@
 #include <new>
 #include <string>
 
-#include "editor/editor_rip.h"
+#include "editor/painter.h"
 #include "screen/windows.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 #include "jambkit/session.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -35,16 +35,16 @@ void Cursor::place()
         text_gotoxy(row, column);
 }
 
-void Cursor::placeRow(int newRow)
+void Cursor::place_row(int new_row)
 {
-    row = newRow;
+    row = new_row;
     if (wk_wherey() != row)
         text_gotoxy(row, column);
 }
 
-void Cursor::placeColumn(int newColumn)
+void Cursor::place_column(int new_column)
 {
-    column = newColumn;
+    column = new_column;
     if (wk_wherex() != column)
         text_gotoxy(row, column);
 }
@@ -57,89 +57,89 @@ void fatal_failure(const char *message)
     wk_exit(0, 0);
 }
 
-FrameWin::FrameWin(int top, int left, int height, const char *titleText, char foreColour,
-                   char backColour)
-    : height(height), foreColour(foreColour), backColour(backColour), topRow(top),
-      leftColumn(left)
+FrameWin::FrameWin(int top, int left, int height, const char *title_text, char fore_colour,
+                   char back_colour)
+    : height(height), fore_colour(fore_colour), back_colour(back_colour), top_row(top),
+      left_column(left)
 {
-    if (titleText)
-        std::strncpy(title, titleText, TITLE_SIZE - 1);
+    if (title_text)
+        std::strncpy(title, title_text, TITLE_SIZE - 1);
     cursor = new (std::nothrow) Cursor(top, left);
     if (!cursor)
         fatal_failure("Insufficient memory making cursor.");
-    savedRow = wk_wherey();
-    savedColumn = wk_wherex();
-    savedAttrib = static_cast<unsigned char>(wk_get_attrib());
-    if (!WK_WINDOWS_NAMESPACE::win_video_save(left, top, LAST_COLUMN, top + height,
-                                              &savedScreen)) {
-        savedScreen = nullptr;
+    saved_row = wk_wherey();
+    saved_column = wk_wherex();
+    saved_attrib = static_cast<unsigned char>(wk_get_attrib());
+    if (!wk::win_video_save(left, top, LAST_COLUMN, top + height,
+                                              &saved_screen)) {
+        saved_screen = nullptr;
         wk_disp_str("Unable to save screen!\a");
     }
 }
 
 FrameWin::~FrameWin()
 {
-    if (savedScreen) {
-        WK_WINDOWS_NAMESPACE::win_video_restore(leftColumn, topRow, LAST_COLUMN,
-                                                topRow + height, savedScreen);
-        wk_set_cursor(savedRow, savedColumn);
-        wk_set_attrib(savedAttrib);
+    if (saved_screen) {
+        wk::win_video_restore(left_column, top_row, LAST_COLUMN,
+                                                top_row + height, saved_screen);
+        wk_set_cursor(saved_row, saved_column);
+        wk_set_attrib(saved_attrib);
     }
     delete cursor;
 }
 
-void FrameWin::clearRow(int row)
+void FrameWin::clear_row(int row)
 {
     // Only the row under the title bar and the prompt row lie outside the
     // white interior that the RIP frame draws.
-    if (rip_active() && (row == topRow + 2 || row == topRow + height - 2))
-        rip_clear_row(*this, row);
-    text_gotoxy(row, leftColumn);
+    if (painter_draws_graphics() && (row == top_row + 2 || row == top_row + height - 2))
+        paint_clear_row(*this, row);
+    text_gotoxy(row, left_column);
     text_clreol();
 }
 
-void FrameWin::drawInterior()
+void FrameWin::draw_interior()
 {
-    for (int row = topRow + 1; row <= topRow + height - 2; ++row)
-        clearRow(row);
+    for (int row = top_row + 1; row <= top_row + height - 2; ++row)
+        clear_row(row);
 }
 
-void FrameWin::drawBorder(int row)
+void FrameWin::draw_border(int row)
 {
     std::string line(1, static_cast<char>(BORDER_LEFT));
-    line.append(LAST_COLUMN - 1 - leftColumn, static_cast<char>(BORDER_LINE));
+    line.append(LAST_COLUMN - 1 - left_column, static_cast<char>(BORDER_LINE));
     line += static_cast<char>(BORDER_RIGHT);
-    text_gotoxy(row, leftColumn);
+    text_gotoxy(row, left_column);
     text_puts(line.c_str());
 }
 
-void FrameWin::drawTitle()
+void FrameWin::draw_title()
 {
-    clearRow(topRow + 1);
-    if (rip_active())
-        rip_draw_title(*this);
+    clear_row(top_row + 1);
+    if (painter_draws_graphics())
+        paint_title(*this);
     const int length = static_cast<int>(std::strlen(title));
-    const int column = leftColumn + (LAST_COLUMN - leftColumn - length) / 2;
-    text_gotoxy(topRow + 1, column < 1 ? 1 : column);
+    const int column = left_column + (LAST_COLUMN - left_column - length) / 2;
+    text_gotoxy(top_row + 1, column < 1 ? 1 : column);
     text_puts(title);
 }
 
-void FrameWin::drawFrame()
+void FrameWin::draw_frame()
 {
     wk_set_attrib(attribute());
-    if (rip_active())
-        rip_draw_frame(*this);
-    drawBorder(topRow);
-    // The door's instance draws the title before the interior, the kit's
-    // after it; the screen ends up the same.
-    if (RIP_RENDERING) {
-        drawTitle();
-        drawInterior();
+    if (painter_draws_graphics())
+        paint_frame(*this);
+    draw_border(top_row);
+    // A painter may want the title before the interior (a RIP painter
+    // draws it in the title bar first); the screen ends up the same.
+    if (painter_title_first()) {
+        draw_title();
+        draw_interior();
     } else {
-        drawInterior();
-        drawTitle();
+        draw_interior();
+        draw_title();
     }
-    drawBorder(topRow + height - 1);
+    draw_border(top_row + height - 1);
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

@@ -3,17 +3,17 @@
  * and the cursor it keeps (internal).
  *
  * Screen coordinates are 1-based (row 1-25, column 1-80), as
- * wk_set_cursor(row, column) takes them.  A window reaches from leftColumn
- * to column 80 and from topRow down `height` rows, borders included.  What
+ * wk_set_cursor(row, column) takes them.  A window reaches from left_column
+ * to column 80 and from top_row down `height` rows, borders included.  What
  * lies under it (one row more than it covers) is saved at construction and
  * put back, with the cursor and colour, at destruction.
  */
 #ifndef JAMBKIT_EDITOR_FRAME_WINDOW_H
 #define JAMBKIT_EDITOR_FRAME_WINDOW_H
 
-#include "editor/editor_ns.h"
+#include "jambkit/editor.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 // Where a window wants the terminal cursor; moves are sent only when the
 // local cursor stands elsewhere.
@@ -23,8 +23,8 @@ public:
 
     void place();
     // Change one coordinate and compare only that one.
-    void placeRow(int newRow);
-    void placeColumn(int newColumn);
+    void place_row(int new_row);
+    void place_column(int new_column);
 
     int row;
     int column;
@@ -34,42 +34,42 @@ class FrameWin {
 public:
     static constexpr int TITLE_SIZE = 50;
 
-    FrameWin(int top, int left, int height, const char *title, char foreColour,
-             char backColour);
+    FrameWin(int top, int left, int height, const char *title, char fore_colour,
+             char back_colour);
     ~FrameWin();  // not virtual: each window is destroyed as its own type
     FrameWin(const FrameWin &) = delete;
     FrameWin &operator=(const FrameWin &) = delete;
 
     // Clears every row between the two borders.
-    virtual void drawInterior();
+    virtual void draw_interior();
     // Border, interior, title and bottom border in the window's colours.
-    void drawFrame();
+    void draw_frame();
 
-    // Blanks a screen row from leftColumn to the end of the line.
-    void clearRow(int row);
-    int attribute() const { return foreColour | backColour << 4; }
+    // Blanks a screen row from left_column to the end of the line.
+    void clear_row(int row);
+    int attribute() const { return fore_colour | back_colour << 4; }
 
-    void *savedScreen = nullptr;
-    unsigned char savedAttrib = 7;
-    int savedRow = 1;
-    int savedColumn = 1;
+    void *saved_screen = nullptr;
+    unsigned char saved_attrib = 7;
+    int saved_row = 1;
+    int saved_column = 1;
     int height;
-    char foreColour;
-    char backColour;
-    int topRow;
-    int leftColumn;
+    char fore_colour;
+    char back_colour;
+    int top_row;
+    int left_column;
     char title[TITLE_SIZE] = {};
     Cursor *cursor = nullptr;
 
 protected:
-    void drawBorder(int row);
-    void drawTitle();
+    void draw_border(int row);
+    void draw_title();
 };
 
 // An allocation inside the module failed: the screen is cleared, the
 // message shown, a key awaited and the session ended.
 void fatal_failure(const char *message);
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk
 
 #endif

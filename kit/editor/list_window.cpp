@@ -1,6 +1,6 @@
 /*
  * list_window.cpp - list windows: ListWindow, its paging loop and prompts,
- * the 25 window slots, and the list-window entry points of this instance.
+ * the 25 window slots, and the list-window entry points.
  */
 #include "editor/list_window.h"
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <new>
 
-#include "editor/editor_rip.h"
+#include "editor/painter.h"
 #include "editor/key_reader.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -36,110 +36,110 @@ bool slot_in_range(int slot)
 
 }  // namespace
 
-ListWindow::ListWindow(const char *fileName, int row, int column, const char *titleText,
-                       int textRows, int indent, int startLine, char foreColour,
-                       char backColour)
-    : FrameWin(row, column, textRows + 5, titleText ? titleText : fileName, foreColour,
-               backColour),
-      lastShown(startLine), textRows(textRows), indent(indent)
+ListWindow::ListWindow(const char *file_name, int row, int column, const char *title_text,
+                       int text_rows, int indent, int start_line, char fore_colour,
+                       char back_colour)
+    : FrameWin(row, column, text_rows + 5, title_text ? title_text : file_name, fore_colour,
+               back_colour),
+      last_shown(start_line), text_rows(text_rows), indent(indent)
 {
-    textFile = new (std::nothrow) TextFile(fileName, textRows, startLine);
-    if (!textFile)
+    text_file = new (std::nothrow) TextFile(file_name, text_rows, start_line);
+    if (!text_file)
         fatal_failure("Insufficient memory reading file");
-    drawFrame();
-    cursor->row = topRow + 2;
-    cursor->column = leftColumn;
+    draw_frame();
+    cursor->row = top_row + 2;
+    cursor->column = left_column;
     cursor->place();
 }
 
 ListWindow::~ListWindow()
 {
-    delete textFile;
+    delete text_file;
 }
 
-void ListWindow::drawInterior()
+void ListWindow::draw_interior()
 {
-    if (rip_active())
-        rip_list_interior(*this, textRows);
-    clearRow(topRow + 2);
-    const int lastLine = textFile ? textFile->lastLine : 0;
-    const int first = std::max(1, lastLine - textRows + 1);
-    const int column = indent > 0 ? leftColumn + indent : leftColumn;
-    for (int i = 0; i < textRows; ++i) {
-        const int row = topRow + 3 + i;
-        clearRow(row);
+    if (painter_draws_graphics())
+        paint_list_interior(*this, text_rows);
+    clear_row(top_row + 2);
+    const int last_line = text_file ? text_file->last_line : 0;
+    const int first = std::max(1, last_line - text_rows + 1);
+    const int column = indent > 0 ? left_column + indent : left_column;
+    for (int i = 0; i < text_rows; ++i) {
+        const int row = top_row + 3 + i;
+        clear_row(row);
         const char *text = nullptr;
-        if (!textFile || !textFile->getLine(first + i, &text))
+        if (!text_file || !text_file->get_line(first + i, &text))
             continue;
-        if (column != leftColumn)
+        if (column != left_column)
             text_gotoxy(row, column);
         // Through the colour scan, so colour names in the file take effect.
         text_list_line(*this, indent, row, text);
     }
-    lastShown = lastLine;
+    last_shown = last_line;
 }
 
-const char *ListWindow::choosePrompt() const
+const char *ListWindow::choose_prompt() const
 {
-    const TextFile &f = *textFile;
-    if (!f.atEnd)
-        return f.firstLine == 1 ? PROMPT_BEGINNING : PROMPT_PAUSED;
-    if (f.lastLine == 0)
+    const TextFile &f = *text_file;
+    if (!f.at_end)
+        return f.first_line == 1 ? PROMPT_BEGINNING : PROMPT_PAUSED;
+    if (f.last_line == 0)
         return PROMPT_NO_TEXT;
-    return f.firstLine == 1 ? PROMPT_END_ONLY_PAGE : PROMPT_END;
+    return f.first_line == 1 ? PROMPT_END_ONLY_PAGE : PROMPT_END;
 }
 
-void ListWindow::showPrompt(bool force)
+void ListWindow::show_prompt(bool force)
 {
-    const char *prompt = choosePrompt();
+    const char *prompt = choose_prompt();
     if (prompt == last_prompt && !force)
         return;
-    clearRow(promptRow());
+    clear_row(prompt_row());
     const int length = static_cast<int>(std::strlen(prompt));
-    const int column = leftColumn - 1 + (80 - leftColumn - length) / 2;
-    if (rip_active())
-        rip_list_prompt(*this, promptRow(), prompt);
-    text_gotoxy(promptRow(), std::max(1, column));
+    const int column = left_column - 1 + (80 - left_column - length) / 2;
+    if (painter_draws_graphics())
+        paint_list_prompt(*this, prompt_row(), prompt);
+    text_gotoxy(prompt_row(), std::max(1, column));
     text_puts(prompt);
     last_prompt = prompt;
 }
 
 void ListWindow::run()
 {
-    if (!textFile)
+    if (!text_file)
         return;
-    showPrompt(true);
+    show_prompt(true);
     for (;;) {
         switch (read_editor_key()) {
         case 'C': case 'c': case 13: case ' ': case KEY_DOWN:  // forward
-            if (!textFile->atEnd && textFile->nextPage())
-                drawInterior();
+            if (!text_file->at_end && text_file->next_page())
+                draw_interior();
             break;
         case 'P': case 'p': case KEY_UP:  // back
-            if (textFile->firstLine != 1 && textFile->previousPage())
-                drawInterior();
+            if (text_file->first_line != 1 && text_file->previous_page())
+                draw_interior();
             break;
         case 'Q': case 'q':
-            clearRow(promptRow());
+            clear_row(prompt_row());
             return;
         default:
             break;
         }
-        showPrompt(false);
+        show_prompt(false);
     }
 }
 
-int wk_create_listwndw(const char *fileName, const char *title, char row, char column,
-                       char textRows, int indent, int startLine, char foreColour,
-                       char backColour)
+int wk_create_listwndw(const char *file_name, const char *title, char row, char column,
+                       char text_rows, int indent, int start_line, char fore_colour,
+                       char back_colour)
 {
     if (!wk_control.user_ansi) {
         wk_control.error = WK_ERR_NO_GRAPHICS;
         return 0;
     }
     // A window needs at least one text row to page through.
-    if (column < 1 || column > 78 || row < 1 || row + textRows > 20 || !fileName ||
-        !*fileName || textRows < 1) {
+    if (column < 1 || column > 78 || row < 1 || row + text_rows > 20 || !file_name ||
+        !*file_name || text_rows < 1) {
         wk_control.error = WK_ERR_PARAMETER;
         return 0;
     }
@@ -148,8 +148,8 @@ int wk_create_listwndw(const char *fileName, const char *title, char row, char c
         wk_control.error = WK_ERR_NO_MEMORY;
         return 0;
     }
-    *slot = new (std::nothrow) ListWindow(fileName, row, column, title, textRows, indent,
-                                          startLine, foreColour, backColour);
+    *slot = new (std::nothrow) ListWindow(file_name, row, column, title, text_rows, indent,
+                                          start_line, fore_colour, back_colour);
     if (!*slot) {
         wk_control.error = WK_ERR_NO_MEMORY;
         return 0;
@@ -170,7 +170,7 @@ bool wk_listwndw_focus(int slot)
         wk_control.error = WK_ERR_NO_MEMORY;
         return false;
     }
-    window->drawFrame();
+    window->draw_frame();
     wk_clear_keybuffer();
     window->run();
     return true;
@@ -184,4 +184,4 @@ void wk_listwndw_delete(int slot)
     slots[slot - 1] = nullptr;
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

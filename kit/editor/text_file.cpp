@@ -10,7 +10,7 @@
 #include "editor/frame_window.h"
 #include "platform/any_case_open.h"
 
-namespace JK_EDITOR_NS {
+namespace wk {
 
 namespace {
 
@@ -21,27 +21,27 @@ constexpr int PAGING_LINE_LIMIT = 109;
 
 }  // namespace
 
-TextFile::TextFile(const char *fileName, int rowCount, int startLine) : rowCount(rowCount)
+TextFile::TextFile(const char *file_name, int row_count, int start_line) : row_count(row_count)
 {
-    file = plat::open_read_any_case(fileName);
+    file = plat::open_read_any_case(file_name);
     if (!file)
-        return;  // an empty window; firstLine and lastLine stay 0
-    firstLine = 1;
-    if (!allocateBuffers()) {
+        return;  // an empty window; first_line and last_line stay 0
+    first_line = 1;
+    if (!allocate_buffers()) {
         std::fclose(file);
         file = nullptr;
-        firstLine = 0;
+        first_line = 0;
         return;
     }
-    for (int i = 0; i < rowCount; ++i) {
-        if (!readLine(lineBuffers[i], OPENING_LINE_LIMIT)) {
-            atEnd = 1;
+    for (int i = 0; i < row_count; ++i) {
+        if (!read_line(line_buffers[i], OPENING_LINE_LIMIT)) {
+            at_end = 1;
             break;
         }
-        ++lastLine;
-        nextOffset = std::ftell(file);
+        ++last_line;
+        next_offset = std::ftell(file);
     }
-    for (int pages = startLine / rowCount; pages > 0 && nextPage(); --pages) {
+    for (int pages = start_line / row_count; pages > 0 && next_page(); --pages) {
     }
 }
 
@@ -49,88 +49,88 @@ TextFile::~TextFile()
 {
     if (file)
         std::fclose(file);
-    for (char *buffer : lineBuffers)
+    for (char *buffer : line_buffers)
         delete[] buffer;
     delete[] scratch;
 }
 
-bool TextFile::allocateBuffers()
+bool TextFile::allocate_buffers()
 {
-    if (rowCount > MAX_ROWS || rowCount < 1) {
+    if (row_count > MAX_ROWS || row_count < 1) {
         fatal_failure("Invalid window size");
         return false;
     }
     scratch = new (std::nothrow) char[BUFFER_SIZE]();
-    for (int i = 0; scratch && i < rowCount; ++i) {
-        lineBuffers[i] = new (std::nothrow) char[BUFFER_SIZE]();
-        if (!lineBuffers[i])
+    for (int i = 0; scratch && i < row_count; ++i) {
+        line_buffers[i] = new (std::nothrow) char[BUFFER_SIZE]();
+        if (!line_buffers[i])
             break;
     }
-    if (!scratch || !lineBuffers[rowCount - 1]) {
+    if (!scratch || !line_buffers[row_count - 1]) {
         fatal_failure("Insufficient memory");
         return false;
     }
     return true;
 }
 
-bool TextFile::readLine(char *into, int limit)
+bool TextFile::read_line(char *into, int limit)
 {
     return std::fgets(into, limit + 1, file) != nullptr;
 }
 
-bool TextFile::nextPage()
+bool TextFile::next_page()
 {
-    if (atEnd || !file)
+    if (at_end || !file)
         return false;
-    std::fseek(file, nextOffset, SEEK_SET);
-    for (int i = 0; i < rowCount; ++i) {
-        if (!readLine(scratch, PAGING_LINE_LIMIT)) {
-            atEnd = 1;
+    std::fseek(file, next_offset, SEEK_SET);
+    for (int i = 0; i < row_count; ++i) {
+        if (!read_line(scratch, PAGING_LINE_LIMIT)) {
+            at_end = 1;
             if (i == 0)
                 return false;
             // A short last page: the lines kept from the page before come
             // first, then the i new ones.
-            std::rotate(lineBuffers, lineBuffers + i, lineBuffers + rowCount);
+            std::rotate(line_buffers, line_buffers + i, line_buffers + row_count);
             return true;
         }
-        std::strcpy(lineBuffers[i], scratch);
-        ++lastLine;
-        ++firstLine;
-        nextOffset = std::ftell(file);
+        std::strcpy(line_buffers[i], scratch);
+        ++last_line;
+        ++first_line;
+        next_offset = std::ftell(file);
     }
     return true;
 }
 
-bool TextFile::previousPage()
+bool TextFile::previous_page()
 {
-    if (!file || firstLine < 2)
+    if (!file || first_line < 2)
         return false;
-    const int wanted = firstLine - rowCount >= 1 ? firstLine - rowCount : 1;
+    const int wanted = first_line - row_count >= 1 ? first_line - row_count : 1;
     std::rewind(file);
     for (int n = 1; n < wanted; ++n)
-        if (!readLine(scratch, PAGING_LINE_LIMIT))
+        if (!read_line(scratch, PAGING_LINE_LIMIT))
             return false;
-    firstLine = wanted;
-    lastLine = firstLine - 1;
-    atEnd = 0;
-    for (int i = 0; i < rowCount; ++i) {
-        if (!readLine(lineBuffers[i], PAGING_LINE_LIMIT)) {
+    first_line = wanted;
+    last_line = first_line - 1;
+    at_end = 0;
+    for (int i = 0; i < row_count; ++i) {
+        if (!read_line(line_buffers[i], PAGING_LINE_LIMIT)) {
             fatal_failure("Failure reading disk file");
-            atEnd = 1;  // the session ends; keep what was read consistent
+            at_end = 1;  // the session ends; keep what was read consistent
             break;
         }
-        ++lastLine;
-        nextOffset = std::ftell(file);
+        ++last_line;
+        next_offset = std::ftell(file);
     }
     return true;
 }
 
-bool TextFile::getLine(int n, const char **line) const
+bool TextFile::get_line(int n, const char **line) const
 {
-    if (n > lastLine || n < firstLine || n - firstLine >= rowCount)
+    if (n > last_line || n < first_line || n - first_line >= row_count)
         return false;
-    *line = lineBuffers[n - firstLine];
+    *line = line_buffers[n - first_line];
     return true;
 }
 
-}  // namespace JK_EDITOR_NS
+}  // namespace wk

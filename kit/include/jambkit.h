@@ -19,5 +19,6 @@
 #include "jambkit/config.h"
 #include "jambkit/windows.h"
 #include "jambkit/editor.h"
+#include "jambkit/files.h"
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "comm/keyboard.h"
 #include "core/kit_state.h"
+#include "core/subsystems.h"
 #include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
@@ -102,11 +103,25 @@ void next_line(bool boxed, int row, int column, const char *plain)
         wk_disp_str(plain);
 }
 
-void wait_for_message_key()
+// Reads keys until the message key.  Every other key typed meanwhile is
+// kept, and the caller's typing is acted on once the box has closed.
+std::vector<KeptKey> wait_for_message_key()
 {
-    const unsigned char key = static_cast<unsigned char>(WK_CONTROL.message_key);
-    while (initialised() && wk_get_key(1) != key) {
+    const unsigned char message_key = static_cast<unsigned char>(WK_CONTROL.message_key);
+    std::vector<KeptKey> kept;
+    bool scan_code = false;
+    while (initialised()) {
+        const unsigned char key = wk_get_key(1);
+        if (!initialised())
+            break;
+        if (key == message_key && !scan_code)
+            break;
+        kept.push_back({key, static_cast<unsigned char>(WK_CONTROL.last_key_source)});
+        // The byte after the 0 of an extended key is its scan code, never
+        // the message key.
+        scan_code = !scan_code && key == 0;
     }
+    return kept;
 }
 
 }  // namespace
@@ -272,12 +287,13 @@ extern "C" WK_API int wk_show_message(const struct NodeMessage *message)
     wk_printf("\207bright cyan on blue\207Hit '\207bright white on blue\207%s"
               "\207bright cyan on blue\207' to continue.",
               key_name(static_cast<unsigned char>(WK_CONTROL.message_key)));
-    wait_for_message_key();
+    const std::vector<KeptKey> kept = wait_for_message_key();
     if (boxed) {
         if (saved)
             wk_video_restore(left, BOX_TOP, left + width, BOX_BOTTOM, saved);
         wk_set_cursor(row, column);
         wk_set_attrib(attribute);
     }
+    return_keys(kept);
     return 0;
 }

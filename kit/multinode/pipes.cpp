@@ -3,9 +3,9 @@
  * shutdown of messaging, and the hand-over of received records to the
  * program.
  *
- * The pipe thread accepts one sender at a time, reads one record, checks
- * it, keeps the node table up to date and queues the record; the program's
- * thread takes records from the queue only while wk_get_key waits, and
+ * The pipe thread serves its senders side by side, each with a short limit
+ * for its one record; it checks every record, keeps the node table up to
+ * date and queues the record.  The program's thread takes records from the queue only while wk_get_key waits, and
  * passes each to show_message_function.  A record that fails its checks is
  * dropped with a note on the sysop's console: another node, or any process
  * of the same user, can write to the pipe, and nothing it sends may end
@@ -21,7 +21,9 @@
 #include <thread>
 
 #include "core/kit_state.h"
+#include "core/plain_text.h"
 #include "core/subsystems.h"
+#include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/messaging.h"
 #include "jambkit/session.h"
@@ -30,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/runtime_dir.h"
 #include "platform/seqpacket.h"
+#include "platform/seqpacket_server.h"
 #include "platform/thread.h"
 
 namespace wk {
@@ -38,8 +41,9 @@ namespace {
 constexpr char PRIVATE_PIPE_PREFIX[] = "\\PIPE\\";
 constexpr int BUSY_WAIT_MS = 2500;
 constexpr int BUSY_WAITS = 5;
-// A sender gets this long to send its record once connected.
-constexpr int RECORD_WAIT_MS = 1000;
+// A connected sender gets this long to send its record; senders are
+// served side by side, so a silent one delays nobody else.
+constexpr int RECORD_WAIT_MS = 250;
 // The pipe thread looks at the shutdown event at least this often, also
 // when the own pipe's wake-up message never arrives.
 constexpr int ACCEPT_RECHECK_MS = 5000;
@@ -105,45 +109,27 @@ void thread_failure(uint32_t pause_ms)
     post_exit_request(thread_failure_level(), EXIT_REASON_NONE);
 }
 
-// Reads, checks and files the record of one connected sender.
-void take_record(int connection)
-{
-    uint8_t buffer[NODE_MESSAGE_BYTES + 1];
-    size_t length = 0;
-    const int rc = plat::seqpacket_receive(connection, buffer, sizeof buffer, RECORD_WAIT_MS,
-                                           &length);
-    if (events().shutdown.posted())
-        return;
-    if (rc == ETIMEDOUT)
-        note_dropped("nothing was sent within a second");
-    else if (rc != 0)
-        note_dropped(std::string("receive error ") + strerror(rc));
-    else
-        file_received_record(buffer, length);
-}
-
 void pipe_thread_body()
 {
     KitEvents &e = events();
-    for (;;) {
-        if (e.shutdown.posted()) {
-            console_message("\nMessage thread terminating...");
-            break;
-        }
-        int connection = -1;
-        const int rc = plat::seqpacket_accept(hMsg, ACCEPT_RECHECK_MS, &connection);
-        if (rc == ETIMEDOUT || rc == EINTR)
-            continue;
-        if (rc != 0) {
-            if (e.shutdown.posted())
-                break;
-            console_printf("\n\aError %d:  can't prepare pipe to read!", rc);
-            console_printf("\nCurrent value of hMsg is %lu.", static_cast<unsigned long>(hMsg));
-            thread_failure(THREAD_FAILURE_PAUSE_MS);
-            break;
-        }
-        take_record(connection);
-        plat::seqpacket_close(connection);
+    plat::SeqpacketServeRules rules;
+    rules.record_limit_ms = RECORD_WAIT_MS;
+    rules.recheck_ms = ACCEPT_RECHECK_MS;
+    rules.record_size = NODE_MESSAGE_BYTES + 1;
+    plat::SeqpacketServeHooks hooks;
+    hooks.should_stop = [&e] { return e.shutdown.posted(); };
+    hooks.record = [&e](const uint8_t *bytes, size_t length) {
+        if (!e.shutdown.posted())
+            file_received_record(bytes, length);
+    };
+    hooks.dropped = [](const std::string &why) { note_dropped(why); };
+    const int rc = plat::seqpacket_serve(hMsg, rules, hooks);
+    if (rc != 0) {
+        console_printf("\n\aError %d:  can't prepare pipe to read!", rc);
+        console_printf("\nCurrent value of hMsg is %lu.", static_cast<unsigned long>(hMsg));
+        thread_failure(THREAD_FAILURE_PAUSE_MS);
+    } else {
+        console_message("\nMessage thread terminating...");
     }
     e.pipe_ended.post();
     console_message("\nMessage pipe thread terminating...");
@@ -169,18 +155,32 @@ bool make_node_table()
     return false;
 }
 
-bool create_own_pipe()
+// False when the node's own pipe cannot be made; *why says so for the log.
+bool create_own_pipe(std::string *why)
 {
-    own_pipe_path = node_pipe_path(WK_CONTROL.node);
+    own_pipe_path = node_pipe_path(WK_CONTROL.node, why);
     const int rc = own_pipe_path.empty() ? ENOENT : plat::seqpacket_listen(own_pipe_path, &hMsg);
     if (rc == 0)
         return true;
     char name[128];
     snprintf(name, sizeof name, "%s.%d", WK_CONTROL.pipe_name, WK_CONTROL.node);
     console_printf("\nError %d creating pipe (%s)!", rc, name);
-    console_message("\nCritical Error:  Can't create message queue!");
+    if (!own_pipe_path.empty())
+        *why = own_pipe_path + ": " + strerror(rc);
     own_pipe_path.clear();
     return false;
+}
+
+// The session goes on as a single node's: max_nodes 0, as wk_init makes it
+// for single_node, so nothing is sent or received, the node screens' hot
+// keys are ordinary keys and the program sees that messaging is off.
+void play_without_messages(const std::string &why)
+{
+    WK_CONTROL.max_nodes = 0;
+    const std::string note = "Node messages are off for this session: " + why;
+    console_printf("\n%s", note.c_str());
+    log_note(note);
+    events().pipe_ended.post();
 }
 
 bool start_pipe_thread()
@@ -262,6 +262,10 @@ bool file_received_record(const uint8_t *bytes, size_t length)
         note_dropped(why);
         return false;
     }
+    // Any process of the user may write here: its name and text must not
+    // carry terminal escapes to the caller's screen.
+    strip_control_bytes(message.sender_name);
+    strip_control_bytes(message.text);
     if (message.type == MSG_ANNOUNCE)
         send_message(message.sender_node, WK_CONTROL.user_name, MSG_ANSWER, 0, "");
     node_table_apply(message);
@@ -273,7 +277,7 @@ bool messaging_on()
     return WK_CONTROL.max_nodes >= 2 && !WK_CONTROL.single_node;
 }
 
-std::string node_pipe_path(int node)
+std::string node_pipe_path(int node, std::string *why_not)
 {
     const char *base = WK_CONTROL.pipe_name ? WK_CONTROL.pipe_name : "";
     char name[256];
@@ -285,6 +289,8 @@ std::string node_pipe_path(int node)
     std::string why;
     if (!plat::runtime_dir(&dir, &why)) {
         console_printf("\nNo private directory for the message pipes: %s", why.c_str());
+        if (why_not)
+            *why_not = "no private directory for the node sockets (" + why + ")";
         return "";
     }
     return dir + "/" + private_file_name(name);
@@ -345,10 +351,18 @@ int send_message(int target, const char *name, int type, char personal, const ch
 
 int startMessaging()
 {
-    const bool started = check_node_number() && make_node_table() && create_own_pipe();
-    if (!started || !start_pipe_thread()) {
-        if (started)
-            close_own_pipe();
+    if (!check_node_number() || !make_node_table()) {
+        plat::sleep_ms(FAILURE_PAUSE_MS);
+        events().pipe_ended.post();
+        return SEND_FAILED;
+    }
+    std::string why;
+    if (!create_own_pipe(&why)) {
+        play_without_messages(why);
+        return 0;
+    }
+    if (!start_pipe_thread()) {
+        close_own_pipe();
         plat::sleep_ms(FAILURE_PAUSE_MS);
         events().pipe_ended.post();
         return SEND_FAILED;

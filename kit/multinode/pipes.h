@@ -34,8 +34,9 @@ enum PipeOpen {
 bool file_received_record(const uint8_t *bytes, size_t length);
 // Messaging is on: two nodes or more and single_node off.
 bool messaging_on();
-// The socket path of a node's pipe; empty when it cannot be formed.
-std::string node_pipe_path(int node);
+// The socket path of a node's pipe; empty (and *why_not says why) when it
+// cannot be formed.
+std::string node_pipe_path(int node, std::string *why_not = nullptr);
 // Opens the pipe at path for one record; *fd is the connection when opened.
 int openNodePipe(const std::string &path, int *fd);
 // Opens the pipe at path (node's pipe), writes the record, closes; a

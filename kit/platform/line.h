@@ -93,6 +93,10 @@ public:
     // Raises or drops DTR on a tty; dropping it shuts a socket down; a
     // pseudo-terminal has nothing to drop.
     void set_dtr(bool on);
+    // Whether dropping DTR ends the call: a tty's modem or a socket.  A
+    // pseudo-terminal or a pipe belongs to the host, which alone can end
+    // the call on it.
+    bool can_hang_up() const { return kind_ == LineKind::SerialTty || kind_ == LineKind::Socket; }
     // Drops what has arrived and not been read.
     void flush_input();
     // Drops what has been written and not yet sent (ttys; a socket cannot).

@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "screen/emulator.h"
+#include "comm/caller_keys.h"
 #include "comm/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
@@ -60,8 +61,10 @@ constexpr size_t RIP_LABEL_LIMIT = 76;
 constexpr uint8_t RIP_BOX_ATTRIBUTE = 0x19;
 
 // RIPscrip text-window, viewport and font-style defaults.
-const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
-static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 37, "the RIP defaults are 37 bytes");
+// The carriage return alone ends the line: a space and backspace after it
+// would paint a cell at the text window's home.
+const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
+static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 35, "the RIP defaults are 35 bytes");
 const char ANSI_POSITION_PROBE[] = "\033[6n\r    \r";
 const char RIP_QUERY[] = "\r\033[!\r \b";
 
@@ -187,8 +190,12 @@ bool hotkey_pressed()
     const char *keys = hotkey_menu_keys;
     if (keys == nullptr)
         return false;
-    unsigned char key = 0;
-    while (take_key(&key)) {
+    // Through the key reader, so that a key sequence is one key, never a
+    // letter of the menu.
+    int key = 0;
+    while ((key = read_waiting_key()) >= 0) {
+        if (key == 0 || key > 0xFF)
+            continue;
         for (const char *k = keys; *k; ++k)
             if (toupper(static_cast<unsigned char>(*k)) == toupper(key)) {
                 hotkey_menu_pressed = static_cast<unsigned char>(*k);
@@ -406,53 +413,85 @@ int send_file(const char *name)
     return result;
 }
 
-// Watches the caller's bytes for the terminal's answer to a query: true
-// when the last bytes received match `expected` (at most 3 bytes) within
-// PROBE_WATCH_MS.  A caller a network away answers 20-300 ms later, so the
-// watch is long, and it ends the moment the answer is seen.  The rest of a
-// matched answer (up to `final_byte`, or until the line has been quiet for
-// ANSWER_QUIET_MS) is read and dropped, so that it never reaches the next
-// prompt as typed keys.
-bool answer_seen(const char *expected, char final_byte)
+// What the terminal answered to the queries of wk_autodetect.
+struct TerminalAnswers {
+    bool rip = false;       // "RIP..." came (the RIP version answer)
+    bool position = false;  // a cursor-position report ESC [ row ; col R came
+};
+
+// Reads the caller's answers byte by byte.  Terminals answer queries in
+// the order they were sent, and the cursor-position query goes last, so
+// its report ends what there is to hear.
+class AnswerWatch {
+public:
+    void feed(unsigned char byte)
+    {
+        last_[0] = last_[1];
+        last_[1] = last_[2];
+        last_[2] = static_cast<char>(byte);
+        if (memcmp(last_, "RIP", 3) == 0)
+            answers_.rip = true;
+        if (in_report_) {
+            if (byte == 'R')
+                answers_.position = true;
+            in_report_ = (byte >= '0' && byte <= '9') || byte == ';';
+        } else {
+            in_report_ = last_[1] == '\033' && byte == '[';
+        }
+    }
+    const TerminalAnswers &answers() const { return answers_; }
+
+private:
+    char last_[3] = {0, 0, 0};
+    bool in_report_ = false;  // inside ESC [ and the report's numbers
+    TerminalAnswers answers_;
+};
+
+// Watches the caller's bytes after the queries: the cursor-position
+// report ends the watch at once.  A terminal that reports no position but
+// answered RIP is done once its line has been quiet for ANSWER_QUIET_MS; a
+// terminal that answers nothing is given PROBE_WATCH_MS in all (a caller a
+// network away answers 20-300 ms later).
+TerminalAnswers watch_answers()
 {
-    const size_t n = strlen(expected);
-    char last[3] = {0, 0, 0};
+    AnswerWatch watch;
     const uint64_t start = plat::now_ms();
-    bool matched = false;
     uint64_t last_byte_ms = start;
     for (;;) {
         unsigned char key = 0;
         while (take_key(&key)) {
             last_byte_ms = plat::now_ms();
-            if (matched) {
-                if (final_byte != 0 && key == static_cast<unsigned char>(final_byte))
-                    return true;
-                continue;
-            }
-            last[0] = last[1];
-            last[1] = last[2];
-            last[2] = static_cast<char>(key);
-            matched = memcmp(last + 3 - n, expected, n) == 0;
+            watch.feed(key);
+            if (watch.answers().position)
+                return watch.answers();
         }
         const uint64_t now = plat::now_ms();
-        if (now < start)
-            return matched;  // the clock went backwards
-        if (matched && now - last_byte_ms >= ANSWER_QUIET_MS)
-            return true;
-        if (now - start >= (matched ? PROBE_WATCH_MS + ANSWER_QUIET_MS : PROBE_WATCH_MS))
-            return matched;
-        const uint64_t until = matched ? last_byte_ms + ANSWER_QUIET_MS : start + PROBE_WATCH_MS;
+        if (now < start || !initialised())
+            return watch.answers();  // the clock went backwards, or the session ended
+        const bool rip = watch.answers().rip;
+        if ((rip && now - last_byte_ms >= ANSWER_QUIET_MS) || now - start >= PROBE_WATCH_MS)
+            return watch.answers();
+        uint64_t until = start + PROBE_WATCH_MS;
+        if (rip && last_byte_ms + ANSWER_QUIET_MS < until)
+            until = last_byte_ms + ANSWER_QUIET_MS;
         wait_for_session_event(static_cast<uint32_t>(until > now ? until - now : 1));
     }
 }
 
-bool probe(const char *query, size_t length, const char *expected, char final_byte)
+// Sends the RIP question (when asked for) and the cursor-position query as
+// one write, and reads the answers; what they left in the queue is dropped
+// so that it never reaches the next prompt as typed keys.
+TerminalAnswers ask_terminal(bool ask_rip)
 {
+    std::string queries;
+    if (ask_rip)
+        queries.append(RIP_QUERY, sizeof RIP_QUERY - 1);
+    queries.append(ANSI_POSITION_PROBE, sizeof ANSI_POSITION_PROBE - 1);
     wk_clear_keybuffer();
-    wk_disp(query, static_cast<int>(length), 0);
-    const bool seen = answer_seen(expected, final_byte);
+    wk_disp(queries.data(), static_cast<int>(queries.size()), 0);
+    const TerminalAnswers answers = watch_answers();
     wk_clear_keybuffer();
-    return seen;
+    return answers;
 }
 
 }  // namespace
@@ -475,8 +514,8 @@ PageAnswer page_pause_prompt()
     wk_set_attrib(attribute);
     PageAnswer answer = PageAnswer::STOP;
     while (initialised()) {  // a session ended under the prompt stops the listing
-        const int key = wk_get_key(1);
-        const int lower = tolower(key);
+        const int key = read_key();
+        const int lower = key > 0xFF ? 0 : tolower(key);
         if (key == '\r' || lower == tolower(c.continue_yes)) {
             answer = PageAnswer::GO_ON;
             break;
@@ -513,11 +552,13 @@ extern "C" WK_API void wk_autodetect(void)
         c.user_ansi = 1;
         return;
     }
-    // The cursor-position report ends in 'R'; the RIP answer ("RIPSCRIP"
-    // and a version) has no final byte of its own.
-    if (!c.user_ansi &&
-        wk::probe(wk::ANSI_POSITION_PROBE, sizeof wk::ANSI_POSITION_PROBE - 1, "\033[", 'R'))
+    if (c.user_ansi && c.user_rip)
+        return;  // nothing to find out
+    // A drop file that says ANSI still gets the RIP question; the position
+    // query after it ends the wait at the round trip.
+    const wk::TerminalAnswers answers = wk::ask_terminal(!c.user_rip);
+    if (answers.position)
         c.user_ansi = 1;
-    if (!c.user_rip && wk::probe(wk::RIP_QUERY, sizeof wk::RIP_QUERY - 1, "RIP", 0))
+    if (answers.rip)
         c.user_rip = 1;
 }

@@ -23,10 +23,12 @@ constexpr uint8_t BRIGHT = 0x08;
 // PC colour number to ANSI colour number (blue/red and cyan/yellow swap).
 const int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-const char RIP_RESET_WINDOWS[] = "\r!|*\r \b";
-const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
-static_assert(sizeof RIP_RESET_WINDOWS - 1 == 7, "reset-windows command is 7 bytes");
-static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 37, "window, viewport and font commands are 37 bytes");
+// Each command line ends with its carriage return alone: text after it (a
+// space and backspace, say) would paint a cell at the reset text cursor.
+const char RIP_RESET_WINDOWS[] = "\r!|*\r";
+const char RIP_TEXT_DEFAULTS[] = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
+static_assert(sizeof RIP_RESET_WINDOWS - 1 == 5, "reset-windows command is 5 bytes");
+static_assert(sizeof RIP_TEXT_DEFAULTS - 1 == 35, "window, viewport and font commands are 35 bytes");
 
 void send_text(const char *text)
 {
@@ -120,13 +122,19 @@ void clear_remote()
     const wk_control_t &c = WK_CONTROL;
     if (c.user_rip) {
         send_text(RIP_RESET_WINDOWS);
+        // The reset's carriage return starts the defaults' line: a second
+        // one is skipped, as some terminals take "\r\r!" for text.
         if (!c.rip_no_reset)
-            send_text(RIP_TEXT_DEFAULTS);
+            send_text(RIP_TEXT_DEFAULTS + 1);
         return;
     }
-    if (c.user_ansi)
-        send_text("\033[2J");
+    // The form feed clears AVATAR and plain terminals; xterm-type terminals
+    // take it as a line feed, and a host's relay may turn it into a clear
+    // of its own, so for ANSI callers it goes first and the ANSI clear and
+    // the cursor's move home come after it.
     send_text("\f");
+    if (c.user_ansi)
+        send_text("\033[2J\033[H");
 }
 
 // Blanks the local line from the cursor with scrolling off, cursor kept.

@@ -24,7 +24,7 @@
 #include "platform/clock.h"
 #include "comm/hotkey_menu.h"
 #include "core/kit_state.h"
-#include "comm/key_timing.h"
+#include "comm/caller_keys.h"
 #include "core/session_wait.h"
 #include "core/subsystems.h"
 #include "screen/windows.h"
@@ -59,10 +59,6 @@ int popup_parse(const char *text, PopupItem items[POPUP_MAX_ITEMS])
 
 namespace {
 
-// Waits for the local keyboard; a caller's keys wait longer (key_timing.h).
-constexpr uint32_t PREFIX_WAIT_MS = 9;   // second byte of a 0-prefixed key or ESC [
-constexpr uint32_t ESCAPE_WAIT_MS = 2;   // '[' after ESC
-
 enum Result { NO_RESULT = -100, CANCELLED = 0, ERROR = -1, LEFT = -2, RIGHT = -3 };
 
 struct Menu {
@@ -86,21 +82,12 @@ int fail(int code)
     return ERROR;
 }
 
-// Takes a waiting key; false when none waits.  A key byte may be 0 (the
-// first byte of an extended key), so the count decides, not the byte.
-bool take_key(unsigned char *key)
+// Takes a waiting key through the kit's key reader (which waits only for
+// the rest of a sequence); false when none waits.
+bool take_key(int *key)
 {
-    if (wk_keys_in_buffer() <= 0)
-        return false;
-    *key = wk_get_key(0);
-    return true;
-}
-
-// The next key within ms milliseconds of the kit's clock, acting on sysop
-// keys and the session's end meanwhile.
-bool key_within(uint32_t ms, unsigned char *key)
-{
-    return take_key(key) || (wait_for_session_event(ms) && take_key(key));
+    *key = read_waiting_key();
+    return *key >= 0;
 }
 
 void draw_item(const Menu &menu, int index, bool highlighted)
@@ -147,23 +134,14 @@ int hotkey_item(const Menu &menu, unsigned char key)
 
 enum Move { MOVE_NONE, MOVE_UP, MOVE_DOWN, MOVE_LEFT, MOVE_RIGHT };
 
-// The move named by the final byte of ESC [ or the second byte after 0.
-Move arrow_move(unsigned char key, bool after_escape)
+// The move of a cursor key.
+Move arrow_move(int key)
 {
-    if (after_escape) {
-        switch (key) {
-        case 'A': return MOVE_UP;     // ESC [ A
-        case 'B': return MOVE_DOWN;   // ESC [ B
-        case 'D': return MOVE_LEFT;   // ESC [ D
-        case 'C': return MOVE_RIGHT;  // ESC [ C
-        default: return MOVE_NONE;
-        }
-    }
     switch (key) {
-    case 'H': return MOVE_UP;     // Up
-    case 'P': return MOVE_DOWN;   // Down
-    case 'K': return MOVE_LEFT;   // Left
-    case 'M': return MOVE_RIGHT;  // Right
+    case PC_UP: return MOVE_UP;
+    case PC_DOWN: return MOVE_DOWN;
+    case PC_LEFT: return MOVE_LEFT;
+    case PC_RIGHT: return MOVE_RIGHT;
     default: return MOVE_NONE;
     }
 }
@@ -194,38 +172,28 @@ int apply_move(Menu &menu, Move move)
 }
 
 // Acts on one key; returns the menu's result or NO_RESULT.
-int handle_key(Menu &menu, unsigned char key)
+int handle_key(Menu &menu, int key)
 {
     if (key == '\r' || key == '\n')
         return menu.selected + 1;
-    if (key == 0) {
-        unsigned char second = 0;
-        if (!key_within(sequence_wait_ms(PREFIX_WAIT_MS), &second))
-            return NO_RESULT;  // a lone prefix is dropped
-        return apply_move(menu, arrow_move(second, false));
-    }
-    if (key == 27) {
-        unsigned char next = 0;
-        if (key_within(sequence_wait_ms(ESCAPE_WAIT_MS), &next) && next == '[') {
-            unsigned char final_byte = 0;
-            if (!key_within(sequence_wait_ms(PREFIX_WAIT_MS), &final_byte))
-                return NO_RESULT;
-            return apply_move(menu, arrow_move(final_byte, true));
-        }
+    if (key > 0xFF)
+        return apply_move(menu, arrow_move(key));  // other named keys move nothing
+    if (key == PC_ESCAPE)
         return (menu.flags & WK_POPUP_ESCAPE) ? CANCELLED : NO_RESULT;
-    }
-    const int hot = hotkey_item(menu, key);
+    if (key == 0)
+        return NO_RESULT;
+    const int hot = hotkey_item(menu, static_cast<unsigned char>(key));
     if (hot >= 0) {
         menu.selected = hot;
         return hot + 1;
     }
-    return apply_move(menu, plain_move(key));
+    return apply_move(menu, plain_move(static_cast<unsigned char>(key)));
 }
 
 // Handles every waiting key until one gives a result.
 int handle_waiting_keys(Menu &menu)
 {
-    unsigned char key = 0;
+    int key = 0;
     while (take_key(&key)) {
         const int result = handle_key(menu, key);
         if (result != NO_RESULT)

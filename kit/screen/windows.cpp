@@ -8,16 +8,17 @@
  * unchanged cells in between, whichever is shorter: a move costs 4 bytes
  * for AVATAR and 6 to 8 for ANSI, hence the gap thresholds of 4 and 7.
  *
- * Built twice (see windows.h); everything here goes through the kit's
- * exported C interface.  Coordinates are 1-based; the local text window
+ * Everything here goes through the kit's exported C interface.  Coordinates are 1-based; the local text window
  * starts at the screen's top-left corner and bounds them.
  */
 #include "screen/windows.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "jambkit/control.h"
 #include "jambkit/output.h"
@@ -25,7 +26,7 @@
 #include "jambkit/session.h"
 #include "jambkit/screen.h"
 
-namespace WK_WINDOWS_NAMESPACE {
+namespace wk {
 namespace {
 
 constexpr int COLUMNS = 80;
@@ -40,6 +41,16 @@ enum { BOX_TOP_LEFT, BOX_TOP, BOX_TOP_RIGHT, BOX_LEFT, BOX_BOTTOM_LEFT, BOX_BOTT
        BOX_BOTTOM, BOX_RIGHT };
 
 bool restore_cursor = true;
+int rows_below = 0;  // rows saved under windows made from now on
+
+// A framed window's record: the public part, and the last row saved under
+// it, so a window is restored as it was saved whatever the setting now.
+struct WindowRecord {
+    wk_window window;
+    int saved_bottom;
+};
+static_assert(std::is_standard_layout<WindowRecord>::value && offsetof(WindowRecord, window) == 0,
+              "a record's address is its window's");
 
 struct WindowSize {
     int left, top, width, height;
@@ -257,10 +268,10 @@ void restore_plain(const uint8_t *saved, int first_row, int saved_rows)
     }
 }
 
-// Rows saved below a window: the door's copy keeps one more for its shadow.
+// The last row saved under a window: a door may keep one more for a shadow.
 int saved_bottom(int bottom)
 {
-    const int b = bottom + WK_WINDOW_EXTRA_ROWS;
+    const int b = bottom + rows_below;
     return b > ROWS ? ROWS : b;
 }
 
@@ -300,6 +311,16 @@ void draw_inner_rows(int left, int top, int right, int bottom, int border, int i
 }  // namespace
 
 void win_set_restore_cursor(bool on) { restore_cursor = on; }
+
+bool win_set_rows_below(int rows)
+{
+    if (rows < 0 || rows > 1) {
+        WK_CONTROL.error = WK_ERR_PARAMETER;
+        return false;
+    }
+    rows_below = rows;
+    return true;
+}
 
 bool win_caller_has_graphics()
 {
@@ -496,13 +517,15 @@ wk_window *win_create(int left, int top, int right, int bottom, const char *titl
         WK_CONTROL.error = WK_ERR_PARAMETER;
         return nullptr;
     }
-    wk_window *window = new (std::nothrow) wk_window{nullptr, left, top, right, bottom};
-    if (window == nullptr) {
+    WindowRecord *record = new (std::nothrow)
+        WindowRecord{wk_window{nullptr, left, top, right, bottom}, saved_bottom(bottom)};
+    if (record == nullptr) {
         WK_CONTROL.error = WK_ERR_NO_MEMORY;
         return nullptr;
     }
-    if (win_video_save(left, top, right, saved_bottom(bottom), &window->handle) == nullptr) {
-        delete window;
+    wk_window *window = &record->window;
+    if (win_video_save(left, top, right, record->saved_bottom, &window->handle) == nullptr) {
+        delete record;
         return nullptr;
     }
     const int width = right - left - 1;
@@ -517,10 +540,11 @@ int win_remove(wk_window *window)
     wk_init();
     if (window == nullptr)
         return 0;
+    WindowRecord *record = reinterpret_cast<WindowRecord *>(window);
     const int result = win_video_restore(window->left, window->top, window->right,
-                                         saved_bottom(window->bottom), window->handle);
-    delete window;
+                                         record->saved_bottom, window->handle);
+    delete record;
     return result;
 }
 
-}  // namespace WK_WINDOWS_NAMESPACE
+}  // namespace wk

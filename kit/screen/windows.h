@@ -2,13 +2,7 @@
  * windows.h - the window operations: cell blocks, saved screens, saved
  * areas and framed windows (internal).
  *
- * These are built twice from the same sources: into the kit, where
- * windows_exports.cpp publishes them as the wk_ functions, and into the
- * story door, which keeps an instance of its own.  Each build picks its
- * namespace with WK_WINDOWS_NAMESPACE (default wk) and may save extra rows
- * under a window with WK_WINDOW_EXTRA_ROWS (default 0).  The code reaches
- * the kit only through its exported C interface, so the door's copy never
- * needs the kit's internals.
+ * windows_exports.cpp publishes them as the wk_ functions.
  *
  * Coordinates are 1-based; a cell block is rows of (character, attribute)
  * pairs, right - left + 1 cells wide.
@@ -18,15 +12,7 @@
 
 #include "jambkit/windows.h"
 
-#ifndef WK_WINDOWS_NAMESPACE
-#define WK_WINDOWS_NAMESPACE wk
-#endif
-
-#ifndef WK_WINDOW_EXTRA_ROWS
-#define WK_WINDOW_EXTRA_ROWS 0
-#endif
-
-namespace WK_WINDOWS_NAMESPACE {
+namespace wk {
 
 int win_gettext(int left, int top, int right, int bottom, void *cells);
 int win_puttext(int left, int top, int right, int bottom, const void *cells);
@@ -38,6 +24,8 @@ int win_video_restore(int left, int top, int right, int bottom, void *handle);
 wk_window *win_create(int left, int top, int right, int bottom, const char *title,
                       int border_colour, int title_colour, int inside_colour);
 int win_remove(wk_window *window);
+// Rows (0-1) that windows made from now on save below their bottom border.
+bool win_set_rows_below(int rows);
 
 // Whether win_puttext puts the cursor back afterwards; on unless a caller
 // that places the cursor itself switches it off.
@@ -54,6 +42,6 @@ void win_draw_top_line(int row, int left, int inner_width, const char *title,
 // Draws a frame's bottom line at (row, left).
 void win_draw_bottom_line(int row, int left, int inner_width);
 
-}  // namespace WK_WINDOWS_NAMESPACE
+}  // namespace wk
 
 #endif

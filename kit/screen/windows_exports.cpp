@@ -1,7 +1,6 @@
 /*
- * windows_exports.cpp - the kit's exported window operations.  The bodies
- * live in windows.cpp, which the story door also builds into its own
- * namespace; only the kit publishes these C names.
+ * windows_exports.cpp - the kit's exported window operations; the bodies
+ * live in windows.cpp.
  */
 #include "jambkit/windows.h"
 #include "screen/windows.h"
@@ -47,6 +46,11 @@ extern "C" WK_API wk_window *wk_window_create(int left, int top, int right, int 
 {
     return wk::win_create(left, top, right, bottom, title, border_colour, title_colour,
                           inside_colour);
+}
+
+extern "C" WK_API int wk_window_rows_below(int rows)
+{
+    return wk::win_set_rows_below(rows) ? 1 : 0;
 }
 
 extern "C" WK_API int wk_window_remove(wk_window *window)

@@ -8,6 +8,12 @@
 
 namespace wk {
 
+namespace {
+// A viewer's user name is cut to this many characters in the keyboard
+// notices, which share one 80-column row with the node and the caller.
+constexpr size_t VIEWER_NAME_LIMIT = 16;
+}  // namespace
+
 ConsoleHub::ConsoleHub(KeySink keys) : keys_(keys)
 {
     for (size_t i = 0; i < IMAGE_BYTES; i += 2) {
@@ -19,7 +25,8 @@ ConsoleHub::ConsoleHub(KeySink keys) : keys_(keys)
 void ConsoleHub::attach(int id)
 {
     viewers_.erase(id);
-    viewers_.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
+    auto placed = viewers_.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
+    placed.first->second.number = ++viewers_seen_;
 }
 
 void ConsoleHub::detach(int id)
@@ -80,13 +87,22 @@ bool ConsoleHub::hello(int id, Viewer &viewer, const ConsoleFrame &frame)
         mode > MODE_WATCH)
         return false;
     viewer.mode = mode;
-    viewer.name = printable_text(name) + " (viewer " + std::to_string(id) + ")";
+    // The user name with the viewer's number among the consoles attached
+    // since the door started, so that two consoles of one user differ.
+    std::string shown = printable_text(name);
+    if (shown.size() > VIEWER_NAME_LIMIT)
+        shown.resize(VIEWER_NAME_LIMIT);
+    viewer.name = shown + " at console " + std::to_string(viewer.number);
     if (mode == MODE_INFO) {
         put_frame(viewer.out, FRAME_INFO, encode_info(info_));
         viewer.done_after_send = true;
     } else if (mode == MODE_VIEW) {
         put_frame(viewer.out, FRAME_INFO, encode_info(info_));
         tell_keyboard(id, viewer);
+    } else {
+        // A watcher follows the session's details as well as its pages, so
+        // a list of nodes stays current without asking each node again.
+        put_frame(viewer.out, FRAME_INFO, encode_info(info_));
     }
     return true;
 }
@@ -147,7 +163,7 @@ void ConsoleHub::set_info(const ConsoleInfo &info)
     info_ = info;
     const std::string payload = encode_info(info_);
     for (auto &entry : viewers_)
-        if (entry.second.mode == MODE_VIEW)
+        if (entry.second.mode == MODE_VIEW || entry.second.mode == MODE_WATCH)
             notice(entry.second, FRAME_INFO, payload);
 }
 

@@ -58,6 +58,7 @@ private:
         FrameReader in;
         int mode = -1;  // no hello yet
         std::string name;
+        int number = 0;  // 1 for the first viewer since the door started
         std::string out;
         uint8_t sent[IMAGE_BYTES];
         bool has_image = false;
@@ -79,6 +80,7 @@ private:
     uint8_t image_[IMAGE_BYTES];
     int cursor_[3] = {0, 0, 1};
     int holder_ = -1;
+    int viewers_seen_ = 0;
 };
 
 }  // namespace wk

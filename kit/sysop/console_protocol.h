@@ -7,7 +7,7 @@
  * payload.  Each direction has its own types and its own length limit; a
  * frame of an unknown type or over the limit ends the connection.
  *
- * Door to viewer:
+ * Door to viewer (a watcher gets info, pages and the end):
  *   'I' info      node u16, minutes left i16, then three texts (u8 length,
  *                 bytes): program, caller, activity
  *   'R' rows      one or more of: row u8 (0-24), 160 bytes of cells; the

@@ -23,6 +23,7 @@
 #include "comm/keyboard.h"
 #include "core/subsystems.h"
 #include "core/unlocked_copy.h"
+#include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/sysop.h"
 #include "platform/console.h"
@@ -257,10 +258,13 @@ bool console_server_start()
                         plat::console_is_terminal()))
         return false;
     std::string dir;
-    if (!plat::runtime_dir(&dir))
-        return false;  // no private place for it: the session runs unwatched
-    socket_path = dir + "/" + console_socket_name(WK_CONTROL.node);
     std::string why;
+    if (!plat::runtime_dir(&dir, &why)) {
+        // No private place for it: the session runs unwatched.
+        log_note("The sysop console is off for this session: " + why);
+        return false;
+    }
+    socket_path = dir + "/" + console_socket_name(WK_CONTROL.node);
     listener = plat::console_listen(socket_path, &why);
     if (listener.fd < 0)
         return false;  // another session of this node number serves it

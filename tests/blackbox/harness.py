@@ -12,6 +12,7 @@ its failure is reported as PENDING, not as a failure, and every later check
 of the same run is reported as not reached (it depends on the same step).
 When a pending check passes, the run says so, so the mark can be removed.
 """
+import atexit
 import fcntl
 import os
 import pty
@@ -19,6 +20,7 @@ import select
 import shutil
 import signal
 import socket
+import subprocess
 import struct
 import sys
 import tempfile
@@ -41,6 +43,10 @@ SANITIZER_SETTINGS = {name: value for name, value in os.environ.items()
 class Door:
     """One game directory and, at a time, one running door in it."""
 
+    # Every door made, closed when the script ends: its game directory and
+    # node sockets go even when a script ends without closing it.
+    made = []
+
     def __init__(self, binary, source_dir, program_name="quilmoot", node_of=None):
         """A door of its own game directory, or with node_of another node of
         that door's BBS: the same game directory and node sockets."""
@@ -60,6 +66,7 @@ class Door:
         self.pid = None
         self.fd = None
         self.status = None
+        Door.made.append(self)
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -201,6 +208,34 @@ class Door:
         if self.owner:
             shutil.rmtree(self.dir, ignore_errors=True)
             shutil.rmtree(self.sockets, ignore_errors=True)
+
+
+def tmux_server(name):
+    """Runs tmux commands on a server of the test's own (tmux -L)."""
+    socket_name = "%s-%d" % (name, os.getpid())
+
+    def tmux(*args):
+        return subprocess.run(["tmux", "-L", socket_name] + list(args),
+                              capture_output=True, text=True, check=False)
+    return tmux
+
+
+def wait_until(predicate, seconds=5.0):
+    """True as soon as predicate() is, False when the time runs out."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def close_every_door():
+    for door in Door.made:
+        door.close()
+
+
+atexit.register(close_every_door)
 
 
 class Checks:
@@ -398,6 +433,36 @@ class Caller:
         if self.door_end is not None:
             self.door_end.close()
             self.door_end = None
+
+
+# The screens between a session's start and its Main Menu, and the key
+# that leaves each; a session shows only some of them (a known player sees
+# no documentation, a single node no multinode notice).
+JOIN_ANSWERS = (("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
+                ("join in on the fun", "y"), ("Welcome,", " "),
+                ("Multinode messaging is", " "), ("Important Warning!", "Q"))
+
+
+def answer_until_main_menu(side, timeout=20.0):
+    """Answers each join screen as it comes, on a Door or a Caller, until
+    the Main Menu shows; returns the texts of the screens answered, or None
+    when the Main Menu never came."""
+    answers = list(JOIN_ANSWERS)
+    answered = []
+    give_up = time.monotonic() + timeout
+    while time.monotonic() < give_up:
+        screen = side.screen_text()
+        if "Main Menu" in screen:
+            return answered
+        for text, key in answers:
+            if text in screen:
+                answers.remove((text, key))
+                answered.append(text)
+                side.send(key)
+                break
+        else:
+            side.settle(0.05)
+    return None
 
 
 def status_lines(screen):

@@ -2,7 +2,8 @@
 """The example door without a console: standard input and output are not
 terminals (a BBS that runs doors in the background), so the kit draws
 nothing and reads nothing locally, yet runs the session; a SIGTERM from the
-BBS ends it through wk_exit with the carrier-lost level.
+BBS ends it through wk_exit with the carrier-lost level.  Started on a
+directory without a drop file, it shows its own usage and ends with 2.
 Run as: test_hello_headless.py <quilmoot binary> <source dir>; the example
 door is looked for next to the quilmoot binary."""
 import os
@@ -40,6 +41,12 @@ def main():
             failures.append("terminal sequences written without a terminal: %r" % out[:200])
         if b"Hello" in out:
             failures.append("the door's screen was drawn on standard output: %r" % out[:200])
+        env = {k: v for k, v in os.environ.items() if k not in ("TASK", "RA", "QUICK", "PCB", "BBS")}
+        ran = subprocess.run([door, work], cwd=work, stdin=subprocess.DEVNULL,
+                             capture_output=True, env=env, timeout=20)
+        if ran.returncode != 2 or b"usage: hello-door" not in ran.stderr \
+                or b"Critical Error" in ran.stdout + ran.stderr:
+            failures.append("no drop file: status %d, %r" % (ran.returncode, ran.stdout + ran.stderr))
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -6,26 +6,14 @@ example door is looked for next to the quilmoot binary.  Skips (exit 77
 after a note) when tmux is missing."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
+from harness import tmux_server, wait_until
+
 SKIP = 0  # CTest counts a clean exit as a pass; the note says it skipped
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", socket_name] + list(args),
-                          capture_output=True, text=True, check=False)
-
-
-def wait_for(predicate, seconds=5.0):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
+tmux = tmux_server("jambkit-hello")
 
 
 def main():
@@ -49,7 +37,7 @@ def main():
         def screen():
             return tmux("capture-pane", "-t", "door", "-p").stdout
 
-        if not wait_for(lambda: "Press any key" in screen()):
+        if not wait_until(lambda: "Press any key" in screen()):
             failures.append("the door's text never appeared:\n" + screen())
         else:
             plain = screen().splitlines()
@@ -76,7 +64,7 @@ def main():
             # Any key ends the door; wk_exit gives the terminal back.
             tmux("send-keys", "-t", "door", "x")
             stty = os.path.join(work, "stty.txt")
-            if not wait_for(lambda: os.path.exists(stty) and os.path.getsize(stty) > 0):
+            if not wait_until(lambda: os.path.exists(stty) and os.path.getsize(stty) > 0):
                 failures.append("a key did not end the door:\n" + screen())
             else:
                 with open(os.path.join(work, "status")) as f:
@@ -95,8 +83,6 @@ def main():
         print("FAIL:", f)
     return 1 if failures else 0
 
-
-socket_name = "jambkit-hello-%d" % os.getpid()
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -256,7 +256,10 @@ class PtyCaller(Caller):
                 os.chdir(cwd)
                 env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                        "LANG": "C.UTF-8", "HOME": cwd}
-                env.update((k, v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS"))
+                # The test's own node sockets (CTest gives each test a
+                # directory), so no session elsewhere on node 1 meets it.
+                env.update((k, v) for k, v in os.environ.items()
+                           if k.endswith("SAN_OPTIONS") or k == "XDG_RUNTIME_DIR")
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
@@ -479,6 +482,10 @@ def telnet_checks(caller, checks, style):
                 continue
             if following in (251, 252, 253, 254):
                 i += 3
+                continue
+            if following == SB:  # a subnegotiation, to its IAC SE
+                end = wire.find(bytes([IAC, SE]), i + 2)
+                i = len(wire) if end < 0 else end + 2
                 continue
             lone += 1
         i += 1

@@ -50,6 +50,7 @@ class Node:
         self.run = run
         self.random = random.Random(1000 + number)
         self.sequence = 0
+        self.transcript = bytearray()  # what the door wrote since a choice
         self.lock = threading.Lock()  # guards the door's process against the killer
 
     # --- talking to the door ------------------------------------------
@@ -68,6 +69,19 @@ class Node:
             self.door.send(keys)
         except OSError:
             raise NodeDied()
+
+    def showed(self, text):
+        """The door wrote text since the transcript was last emptied."""
+        return text.encode() in self.transcript
+
+    def record_what_is_shown(self):
+        """Keeps every byte the door writes, beside feeding the screen."""
+        feed = self.door.stream.feed
+
+        def recording(data):
+            self.transcript += data
+            feed(data)
+        self.door.stream.feed = recording
 
     def kill_self(self, moment):
         with self.lock:
@@ -93,6 +107,8 @@ class Node:
     def enter(self):
         with self.lock:
             self.door.start(["-local", "-N:%d" % self.number])
+        del self.transcript[:]
+        self.record_what_is_shown()
         self.wait("Your name? ")
         self.send("%s Writer\r" % WRITERS[self.number % len(WRITERS)])
         answers = [("Many hands, one tale", " "), ("QuilMoot Documentation", "Q"),
@@ -158,22 +174,25 @@ class Node:
             self.run.fault("node %d: no story chooser" % self.number, self.door)
             raise NodeDied()
         letter, title, _ = self.random.choice(items)
-        before = status_lines(self.door.screen_text())
+        del self.transcript[:]
         self.send(letter)
         self.door.settle(0.2)
         give_up = time.monotonic() + 8
         while time.monotonic() < give_up:
             screen = self.door.screen_text()
-            status = status_lines(screen)
-            latest = status[-1] if status else ""
-            fresh = status != before
-            if fresh and "Can't load that story!" in latest:
+            if self.showed("Can't load that story!"):
                 self.run.fault("node %d: %s could not be loaded" % (self.number, title),
                                self.door)
                 raise NodeDied()
-            if BUSY in latest and (fresh or (title not in screen and "Choose Story" not in screen)):
+            # A busy story may be followed at once by other messages (the
+            # next try's "Lock Wait.") before the screen is looked at: what
+            # counts is that the door showed it.
+            status = status_lines(screen)
+            busy_still_shown = (status and BUSY in status[-1] and title not in screen and
+                                "Choose Story" not in screen)
+            if self.showed(BUSY) or busy_still_shown:
                 return  # another node writes it now
-            if fresh and GONE in latest:
+            if self.showed(GONE):
                 self.run.count_event("story listed while being started, gone when chosen")
                 return  # its first entry was never written: the door freed it
             if "Make This Entry Anonymously?" in screen:

@@ -49,8 +49,11 @@ for name in DISPLAY_FILES:
                  and b"\xe2\x95" not in data, "%s draws with code page 437, not UTF-8" % name)
     if name.startswith("QUILMENU"):
         text = b"".join(visible)
-        missing = [key for key in "RANVSQ" if ("[%s]" % key).encode() not in text]
-        checks.check(missing == [], "%s shows the menu keys R A N V S Q (missing %r)" % (name, missing))
+        missing = [key for key in "RANVQ" if ("[%s]" % key).encode() not in text]
+        checks.check(missing == [], "%s shows the menu keys R A N V Q (missing %r)" % (name, missing))
+        # Every caller sees this screen; the sysop's item is in the popup
+        # menu of a -EDIT session only.
+        checks.check(b"[S]" not in text, "%s offers no sysop key to every caller" % name)
 
 # Every keyword is explained in a remark of both configuration files.
 for name in ("QUILMOOT.CFG", "SAMPLE.CFG"):

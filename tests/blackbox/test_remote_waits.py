@@ -1,6 +1,7 @@
 """Waits sized for a caller a network away.  A terminal that answers the
-cursor-position and RIP queries 150 ms late is still found to have ANSI and
-RIP, and nothing of its answers reaches the door as keys.  An Up key that
+RIP and cursor-position queries (sent together) 150 ms late, in the order
+they came, is still found to have ANSI and RIP, and nothing of its answers
+reaches the door as keys.  An Up key that
 arrives as ESC, [ and A in three writes 30 ms apart moves the editor's
 cursor and opens no Escape menu, while a lone Escape still opens the menu
 within a quarter of a second."""
@@ -15,12 +16,14 @@ RIP_QUERY, RIP_ANSWER = b"\x1b[!", b"RIPSCRIP015400"
 EDITOR_MENU = "(C)ontinue, (A)bort, (S)ave, (R)edraw"
 
 
-def answer_late(caller, query, answer, checks, what):
-    """Waits for the door's query, then answers it ANSWER_DELAY later."""
+def answer_late(caller, queries, answer, checks, what):
+    """Waits for the door's queries, then answers them ANSWER_DELAY later."""
     give_up = time.monotonic() + 5
-    while query not in caller.received and time.monotonic() < give_up:
+    while (not all(q in caller.received for q in queries)
+           and time.monotonic() < give_up):
         caller.settle(0.01)
-    if not checks.check(query in caller.received, "the door asks for %s" % what):
+    if not checks.check(all(q in caller.received for q in queries),
+                        "the door asks for %s" % what):
         return
     caller.settle(ANSWER_DELAY)
     os.write(caller.fd, answer)
@@ -32,8 +35,8 @@ def late_answers(door, checks):
         with open(door.path("DOOR.SYS"), "wb") as f:
             f.write(caller.drop_file(graphics=b"M"))  # the drop file says no ANSI
         caller.start([door.dir + "/"])
-        answer_late(caller, CURSOR_QUERY, CURSOR_ANSWER, checks, "the cursor position")
-        answer_late(caller, RIP_QUERY, RIP_ANSWER, checks, "RIP")
+        answer_late(caller, (RIP_QUERY, CURSOR_QUERY), RIP_ANSWER + CURSOR_ANSWER, checks,
+                    "RIP and the cursor position")
         checks.see(door, "Many hands, one tale", timeout=5,
                    what="the title screen follows the detection")
         checks.check("support ANSI" not in door.screen_text(),

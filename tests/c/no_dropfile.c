@@ -4,6 +4,7 @@
  * the session local instead.
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "jambkit.h"
@@ -13,6 +14,12 @@ static void make_local(void)
     wk_control.force_local = 1;
 }
 
+static void show_usage(void)
+{
+    printf("usage: no_dropfile <drop-file directory>\n");
+    exit(2);
+}
+
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -20,6 +27,8 @@ int main(int argc, char **argv)
             wk_control.errorlevel[1] = 9;
         if (strcmp(argv[i], "hook") == 0)
             wk_control.no_dropfile_hook = make_local;
+        if (strcmp(argv[i], "usage") == 0)
+            wk_control.no_dropfile_hook = show_usage;
     }
     wk_init();
     printf("session for %s\n", wk_control.user_name);

@@ -184,7 +184,7 @@ TEST_F(Hub, OneViewerTypesAtATimeAndTheOthersAreToldWho)
     EXPECT_EQ(keyboard_state(drain(hub, 1)), wk::KEYBOARD_YOURS);
     auto told = drain(hub, 2);
     ASSERT_EQ(keyboard_state(told), wk::KEYBOARD_OTHER);
-    EXPECT_NE(find(told, wk::FRAME_KEYBOARD)->payload.find("tester (viewer 1)"), std::string::npos);
+    EXPECT_NE(find(told, wk::FRAME_KEYBOARD)->payload.find("tester at console 1"), std::string::npos);
 
     ASSERT_TRUE(send(2, keys_frame({'b'})));
     EXPECT_EQ(typed.size(), 2u) << "keys of a viewer that does not hold the keyboard are dropped";
@@ -231,6 +231,27 @@ TEST_F(Hub, PagesReachWatchersAndViewersAndTheListIsAnsweredOnce)
         EXPECT_EQ(reason, "help with a story");
     }
     EXPECT_TRUE(drain(hub, 2).empty()) << "a watcher gets no screen";
+
+    info.activity = "Reading a story";
+    hub.set_info(info);
+    const std::vector<ConsoleFrame> told = drain(hub, 2);
+    ASSERT_EQ(told.size(), 1u) << "a watcher follows the session's details";
+    ASSERT_TRUE(wk::decode_info(told[0].payload, &got));
+    EXPECT_EQ(got.activity, "Reading a story");
+}
+
+TEST_F(Hub, AWatcherIsToldTheDetailsOnArrival)
+{
+    wk::ConsoleInfo info;
+    info.node = 9;
+    info.caller = "Bea";
+    hub.set_info(info);
+    attach_viewer(2, wk::MODE_WATCH);
+    const std::vector<ConsoleFrame> frames = drain(hub, 2);
+    ASSERT_EQ(frames.size(), 1u);
+    wk::ConsoleInfo got;
+    ASSERT_TRUE(wk::decode_info(frames[0].payload, &got));
+    EXPECT_EQ(got, info);
 }
 
 TEST_F(Hub, AViewerBreakingTheRulesIsRefused)

@@ -49,6 +49,26 @@ TEST_P(InitNode, Row)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitNode, ::testing::Values(0, 1, 2, 3));
 
+// The sysop at the console of a local session has the sysop's security,
+// unless the door set the level it wants.
+class LocalSysop : public ::testing::TestWithParam<int> {};
+
+TEST_P(LocalSysop, Security)
+{
+    struct Case {
+        uint16_t preset;
+        uint16_t security;
+    } cases[] = {{0, 1000}, {50, 50}};
+    const Case &c = cases[GetParam()];
+    wk_control.user_security = c.preset;
+    local_session_on_test_clock();
+    wk_init();
+    EXPECT_EQ(wk_control.user_security, c.security);
+    EXPECT_STREQ(wk_control.user_name, "Sysop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalSysop, ::testing::Values(0, 1));
+
 class MaximumDoorTime : public ::testing::TestWithParam<int> {};
 
 TEST_P(MaximumDoorTime, WithholdsAndIsGivenBackAtExit)

@@ -170,6 +170,34 @@ TEST_F(Kernel, HotKeyRunsItsFunctionAndOtherKeysGoToTheCallersInput)
     EXPECT_EQ(wk_get_key(0), 0x47);
 }
 
+// Keys the personality gave the sysop never reach the caller's input, also
+// when they have nothing to do: the key of the page already shown, a status
+// key with the status line off, the shell key of a door without a shell.
+TEST_F(Kernel, SysopKeysThatDoNothingStayOutOfTheCallersInput)
+{
+    struct Case {
+        const char *what;
+        int key;
+        bool statusline_on;
+    } cases[] = {{"the page already shown", 0x3B00, true},
+                 {"a page key with the line off", 0x4300, false},
+                 {"the shell key", 0x2400, true}};
+    for (const Case &k : cases) {
+        wk_control.statusline_on = 1;
+        wk_set_statusline(0);
+        wk_control.key_statusline[0] = 0x3B00;
+        wk_control.key_statusline[7] = 0x4300;
+        wk_control.key_shell = 0x2400;
+        wk_control.statusline_on = k.statusline_on ? 1 : 0;
+        wk_kernel();
+        wk::add_hotkey(k.key);
+        wk::add_hotkey('x');  // an ordinary key after it is the caller's
+        wk_kernel();
+        EXPECT_EQ(wk_get_key(0), 'x') << k.what;
+        EXPECT_EQ(wk_get_key(0), 0) << k.what;
+    }
+}
+
 // A hot key that is also a status-line key shows that line, unless the line
 // is already shown or the status line is off; then the hot key runs.
 TEST_F(Kernel, HotKeyEqualToAStatusLineKey)

@@ -13,7 +13,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/kit_test.h"
 
@@ -24,12 +26,29 @@ std::string program(const char *name)
     return std::string(TEST_BINARY_DIR) + "/tests/c_" + name;
 }
 
+// The directories the tests made, removed with what the programs left in
+// them when the test program ends.
+struct ScratchDirectories {
+    std::vector<std::string> paths;
+    ~ScratchDirectories()
+    {
+        for (const std::string &path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+ScratchDirectories scratch_directories;
+
 // An empty directory to run in, so no drop file is in reach.
 std::string empty_directory()
 {
     char templ[] = "/tmp/jambkit-test-XXXXXX";
     const char *dir = mkdtemp(templ);
-    return dir ? dir : "/tmp";
+    if (dir == nullptr)
+        return "/tmp";
+    scratch_directories.paths.push_back(dir);
+    return dir;
 }
 
 std::string in_empty_dir(const std::string &path)
@@ -54,6 +73,7 @@ TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
         {"", 0, true},
         {"level", 9, true},
         {"hook", 4, false},  // the hook made the session local
+        {"usage", 2, false}, // the hook ended the door itself
     };
     for (const Case &c : cases) {
         const kittest::RunResult r =
@@ -62,7 +82,9 @@ TEST(CDoor, NoDropFileIsFatalWithTheCriticalLevel)
         const bool said = r.output.find(
             "Critical Error [Wicket]: Unable to read door information (drop) file.\n") != std::string::npos;
         EXPECT_EQ(said, c.fatal) << c.args << ": " << r.output;
-        if (!c.fatal) {
+        const bool usage = std::string(c.args) == "usage";
+        EXPECT_EQ(r.output.find("usage: no_dropfile") != std::string::npos, usage) << r.output;
+        if (!c.fatal && !usage) {
             EXPECT_NE(r.output.find("session for Sysop"), std::string::npos) << r.output;
         }
     }

@@ -13,6 +13,7 @@
 #include "locks.h"
 #include "menu.h"
 #include "players.h"
+#include "startup.h"
 #include "status_window.h"
 #include "stories.h"
 #include "support/typist.h"
@@ -46,6 +47,7 @@ protected:
     {
         GameDirTest::SetUp();
         wk_control.user_ansi = 1;  // the menus and windows need ANSI
+        use_door_windows();
         caller_record = PlayerRecord{};
         snprintf(caller_record.name, sizeof caller_record.name, "%s", wk_control.user_name);
         caller_record.in_use = 1;

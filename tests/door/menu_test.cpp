@@ -1,7 +1,6 @@
 /*
  * menu_test.cpp - the main menu's items and what its choices lead to.
  */
-#include "config.h"
 #include "door_session.h"
 
 namespace {
@@ -29,18 +28,17 @@ TEST_F(MainMenu, ReadingAndAddingWithoutStories)
     EXPECT_NE(doortest::screen_row(16).find("No entries yet!  Please create one!"), std::string::npos);
 }
 
-TEST_F(MainMenu, TheNextActionClearsOldMessages)
+TEST_F(MainMenu, MessagesOfEarlierActionsStayInTheStatusWindow)
 {
-    door_config.cfg_startstories = false;
-    type("N");  // two rows of refusal
-    type("A");  // a message of its own, alone in the window
+    type("R");
+    type("A");
+    type("R");
     type("Q");
     main_menu();
-    door_config.cfg_startstories = true;
-    EXPECT_TRUE(caller.shows("start stories."));
-    EXPECT_NE(doortest::screen_row(16).find("No entries yet!  Please create one!"), std::string::npos);
-    EXPECT_EQ(doortest::screen_row(17).find_first_not_of(' ', 2), std::string::npos)
-        << doortest::screen_row(17);
+    for (const int row : {16, 17, 18})
+        EXPECT_NE(doortest::screen_row(row).find("No entries yet!  Please create one!"),
+                  std::string::npos)
+            << "row " << row << ": " << doortest::screen_row(row);
 }
 
 TEST_F(MainMenu, ReadingMarksTheStorySeen)

@@ -83,6 +83,10 @@ TEST(CommandLine, HostSwitchesInAnyLetterCase)
     EXPECT_FALSE(parse({"/STDIO"}).stdio) << "a slash begins a path";
     EXPECT_TRUE(parse({"-?"}).help);
     EXPECT_TRUE(parse({"-help"}).help);
+    EXPECT_EQ(none.del_key, WK_DEL_BY_TERMINAL);
+    EXPECT_EQ(parse({"-del:backspace"}).del_key, WK_DEL_BACKSPACE);
+    EXPECT_EQ(parse({"-DEL:Delete"}).del_key, WK_DEL_DELETE);
+    EXPECT_EQ(parse({"-DEL:"}).del_key, WK_DEL_BY_TERMINAL);
 }
 
 // The door's help names every exit code it can end with, and so does the

@@ -110,6 +110,24 @@ TEST_F(Config, HostKeywordsNameTheCallersLineAndStillReachTheHook)
     wk_control.config_line_hook = nullptr;
 }
 
+TEST_F(Config, DelKeySaysWhatTheCallersDelIs)
+{
+    const struct {
+        const char *line;
+        uint8_t del_key;
+    } cases[] = {
+        {"DelKey Backspace\n", WK_DEL_BACKSPACE},
+        {"delkey DELETE\n", WK_DEL_DELETE},
+        {"DelKey sideways\n", WK_DEL_BY_TERMINAL},  // not a value: the terminal decides
+    };
+    for (const auto &c : cases) {
+        wk_control.line_del_key = WK_DEL_BY_TERMINAL;
+        parse(c.line);
+        EXPECT_EQ(wk_control.line_del_key, c.del_key) << c.line;
+    }
+    wk_control.line_del_key = WK_DEL_BY_TERMINAL;
+}
+
 TEST_F(Config, APathTooLongForItsFieldIsNotCutShort)
 {
     parse("LogFileName " + std::string(100, 'x') + "\nBBSDir " + std::string(90, 'y') + "\n");

@@ -194,6 +194,17 @@ TEST_F(EditorTest, EnterOnLineFiftyRingsAndLineFiftyStaysPut)
     EXPECT_EQ(countSent("\a"), 1u);
 }
 
+TEST_F(EditorTest, EnterOnAnEmptyLineFiftyEndsTheParagraphAbove)
+{
+    // Line 49 wraps onto line 50; the wrapped letters are taken back, and
+    // Enter on the empty line 50 starts a paragraph of its own there.
+    const std::string saved = edit(then_save(
+        {keys(repeat("\r", 48) + word(75) + repeat("\b", 6) + "\r" + "new" + UP + END + "\b")}));
+    EXPECT_EQ(saved, repeat("\n\r", 48) + word(68) + "\n\rnew\n\r");
+    EXPECT_EQ(countSent("\a"), 0u);
+    EXPECT_EQ(sentSoFar().find(kittest::EDITOR_FULL), std::string::npos);
+}
+
 TEST_F(EditorTest, FullDocumentRefusesAnInsertionWithTwoBells)
 {
     std::string fill;
@@ -338,6 +349,32 @@ TEST_F(EditorTest, NarrowCallerBufferIsNeverOverrun)
     typist.join();
     EXPECT_EQ(std::string(buffer.data()).size(), static_cast<size_t>(size - 1));
     EXPECT_EQ(std::string(buffer.begin() + size, buffer.end()), std::string(16, '#'));
+}
+
+}  // namespace
+
+namespace {
+
+// The open editor's text, as the kernel hook last found it.
+std::string text_while_open;
+
+TEST_F(EditorTest, StartsWithAKeptTextAndTellsWhatItHoldsWhileOpen)
+{
+    text_while_open.clear();
+    EXPECT_EQ(wk_fsedit_text(nullptr, 0), 0);
+    char none[8];
+    EXPECT_EQ(wk_fsedit_text(none, sizeof none), 0) << "no editor is open";
+    wk_control.kernel_hook = [] {
+        static char text[50 * 73 + 1];
+        if (wk_fsedit_text(text, sizeof text))
+            text_while_open = text;
+    };
+    wk_fsedit_start_text("Kept line one.\n\rKept two.\n\r");
+    const std::string saved = edit(then_save({keys(DOWN + END + "\rNew.")}));
+    wk_control.kernel_hook = nullptr;
+    EXPECT_EQ(saved, "Kept line one.\n\rKept two.\n\rNew.\n\r");
+    EXPECT_EQ(text_while_open, saved) << "what a session ending in the menu would keep";
+    EXPECT_EQ(edit(then_save({keys("x")})), "x\n\r") << "the kept text is used once";
 }
 
 }  // namespace

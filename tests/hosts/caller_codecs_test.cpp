@@ -71,8 +71,8 @@ TEST(CallerCodecs, TelnetCommandsInsideAUtf8CharacterAreTakenOutFirst)
     EXPECT_EQ(input(codecs, "caf\xC3\xFF\xF1"), "caf") << "IAC NOP between the two bytes";
     EXPECT_EQ(input(codecs, "\xA9\r", &reply), "\x82\r");
     EXPECT_EQ(input(codecs, std::string("\0x", 2)), "x") << "the NUL after CR is no key";
-    EXPECT_EQ(input(codecs, "\xFF\xFB\x18", &reply), "");
-    EXPECT_EQ(reply, "\xFF\xFE\x18") << "terminal type refused";
+    EXPECT_EQ(input(codecs, "\xFF\xFB\x22", &reply), "");
+    EXPECT_EQ(reply, "\xFF\xFE\x22") << "linemode refused";
 }
 
 TEST(CallerCodecs, AReportedWindowSizeBecomesTheScreenLengthInTheKernel)
@@ -86,6 +86,34 @@ TEST(CallerCodecs, AReportedWindowSizeBecomesTheScreenLengthInTheKernel)
     wk_control.user_screen_length = 30;
     wk::line_apply_window_size();
     EXPECT_EQ(wk_control.user_screen_length, 30) << "applied once";
+}
+
+// The name a telnet client reports decides what DEL is, on the program's
+// thread, unless the door's switch or door.cfg said it.
+TEST(CallerCodecs, AReportedTerminalTypeDecidesTheDelKeyInTheKernel)
+{
+    struct {
+        const char *name;
+        uint8_t said, del_key;
+    } const cases[] = {
+        {"XTERM", WK_DEL_BY_TERMINAL, WK_DEL_BACKSPACE},
+        {"xterm-256color", WK_DEL_BY_TERMINAL, WK_DEL_BACKSPACE},
+        {"SYNCTERM", WK_DEL_BY_TERMINAL, WK_DEL_DELETE},
+        {"ANSI-BBS", WK_DEL_BY_TERMINAL, WK_DEL_DELETE},
+        {"PUTTY", WK_DEL_DELETE, WK_DEL_DELETE},
+        {"SYNCTERM", WK_DEL_BACKSPACE, WK_DEL_BACKSPACE},
+        {"HAL-9000", WK_DEL_BY_TERMINAL, WK_DEL_BY_TERMINAL},
+    };
+    for (const auto &c : cases) {
+        wk_control.line_del_key = c.said;
+        wk::CallerCodecs codecs(plan_of(true, false));
+        std::string report = std::string("\xFF\xFA\x18\x00", 4) + c.name + "\xFF\xF0";
+        input(codecs, report);
+        EXPECT_EQ(wk_control.line_del_key, c.said) << "not from the line's thread";
+        wk::line_apply_window_size();
+        EXPECT_EQ(wk_control.line_del_key, c.del_key) << c.name;
+    }
+    wk_control.line_del_key = WK_DEL_BY_TERMINAL;
 }
 
 // What line_choose decides must reach the filters the caller's line opens
@@ -123,6 +151,33 @@ TEST(CallerCodecs, TheLineChosenAtTheStartCarriesThePlansCodecs)
                          caller_bytes.size(), keys, reply);
         EXPECT_EQ(keys, c.keys) << "raw " << c.raw;
     }
+    close(sockets[0]);
+    close(sockets[1]);
+}
+
+// A telnet client's Enter is CR NUL or CR LF; relayed to a door on a raw
+// socket or standard I/O it arrives as both bytes, and is one Enter there too.
+TEST(CallerCodecs, CrNulAndCrLfAreOneEnterOnEveryLine)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    wk_control.drop_file_type = WK_DROP_DOORSYS;
+    wk_control.line_handle_given = 1;
+    wk_control.line_handle = sockets[0];
+    wk_control.line_utf8 = 0;
+    for (const bool raw : {true, false}) {
+        wk_control.line_raw = raw;
+        wk::line_choose();
+        wk::LineFilters filters = wk::choose_line_filters(plat::LineKind::Socket);
+        std::string keys, reply;
+        const std::string enters("a\r\0b\r\nc\r\rd\n\0", 12);
+        // One byte per read: the NUL after a CR may come in a read of its own.
+        for (const char byte : enters)
+            wk::filter_input(filters, reinterpret_cast<const unsigned char *>(&byte), 1, keys,
+                             reply);
+        EXPECT_EQ(keys, std::string("a\rb\rc\r\rd\n\0", 10)) << "raw " << raw;
+    }
+    wk_control.line_raw = 0;
     close(sockets[0]);
     close(sockets[1]);
 }

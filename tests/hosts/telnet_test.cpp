@@ -87,11 +87,11 @@ TEST(Telnet, AnEndlessSubnegotiationIsGivenUpAndTheKeysAfterItArrive)
     EXPECT_LT(out.keys.size(), 5u + 3u) << "the flooded bytes are not keys";
 }
 
-TEST(Telnet, StartAsksForEchoSuppressGoAheadBinaryAndWindowSize)
+TEST(Telnet, StartAsksForEchoSuppressGoAheadBinaryWindowSizeAndTerminalType)
 {
     wk::TelnetCodec codec;
     EXPECT_EQ(codec.start(), bytes({IAC, WILL, OPT_ECHO, IAC, WILL, OPT_SGA, IAC, WILL, OPT_BINARY,
-                                    IAC, DO, OPT_BINARY, IAC, DO, OPT_NAWS}));
+                                    IAC, DO, OPT_BINARY, IAC, DO, OPT_NAWS, IAC, DO, OPT_TTYPE}));
 }
 
 struct NegotiationCase {
@@ -122,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                 OPT_NAWS, IAC, WILL, OPT_BINARY}), ""},
         NegotiationCase{"a confirmation repeated", bytes({IAC, DO, OPT_ECHO, IAC, DO, OPT_ECHO}),
                         ""},
-        NegotiationCase{"terminal type offered", bytes({IAC, WILL, 24}), bytes({IAC, DONT, 24})},
+        NegotiationCase{"terminal type agreed: its name is asked for, once",
+                        bytes({IAC, WILL, OPT_TTYPE, IAC, WILL, OPT_TTYPE}),
+                        bytes({IAC, SB, OPT_TTYPE, TTYPE_SEND, IAC, SE})},
+        NegotiationCase{"terminal type refused", bytes({IAC, WONT, OPT_TTYPE}), ""},
+        NegotiationCase{"an unknown option offered", bytes({IAC, WILL, 40}), bytes({IAC, DONT, 40})},
         NegotiationCase{"linemode asked for", bytes({IAC, DO, 34}), bytes({IAC, WONT, 34})},
         NegotiationCase{"echo refused after it was on",
                         bytes({IAC, DO, OPT_ECHO, IAC, DONT, OPT_ECHO}), bytes({IAC, WONT, OPT_ECHO})},
@@ -149,6 +153,28 @@ TEST(Telnet, WindowSizeGivesTheScreenLengthWithinBounds)
     wk::TelnetCodec escaped;
     decode(escaped, {bytes({IAC, SB, OPT_NAWS, 0, 80, 0, IAC, IAC, IAC, SE})});
     EXPECT_EQ(escaped.take_screen_length(), wk::TELNET_MOST_ROWS) << "255 rows, doubled on the wire";
+}
+
+TEST(Telnet, TheReportedTerminalTypeIsTakenOnceAndBounded)
+{
+    wk::TelnetCodec codec;
+    codec.start();
+    const Decoded out = decode(codec, {bytes({IAC, WILL, OPT_TTYPE}),
+                                       bytes({IAC, SB, OPT_TTYPE, TTYPE_IS, 'X', 'T', 'E'}),
+                                       bytes({'R', 'M', IAC, SE, 'a'})});
+    EXPECT_EQ(out.keys, "a");
+    EXPECT_EQ(codec.take_terminal_type(), "XTERM");
+    EXPECT_EQ(codec.take_terminal_type(), "") << "taken once";
+
+    wk::TelnetCodec long_name;
+    std::string sub = bytes({IAC, SB, OPT_TTYPE, TTYPE_IS});
+    sub += std::string(50, 'v') + "" + bytes({IAC, SE});
+    decode(long_name, {sub});
+    EXPECT_EQ(long_name.take_terminal_type(), std::string(wk::TELNET_TERMINAL_TYPE_KEPT, 'v'));
+
+    wk::TelnetCodec send_not_is;  // a client echoing the question is no answer
+    decode(send_not_is, {bytes({IAC, SB, OPT_TTYPE, TTYPE_SEND, 'X', IAC, SE})});
+    EXPECT_EQ(send_not_is.take_terminal_type(), "");
 }
 
 TEST(Telnet, OutputDoublesEveryIacAndNothingElse)

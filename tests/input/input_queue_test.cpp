@@ -14,7 +14,7 @@
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit.h"
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 #include "support/kit_test.h"
 
 namespace {
@@ -71,10 +71,10 @@ TEST(InputQueue, ClearEmptiesTheInputButNotTheHotKeys)
 {
     Session session;
     kittest::start_local_session();
-    wk_control.key_more_time = plat::PC_F1;
+    wk_control.key_more_time = wk::PC_F1;
     const int16_t limit = wk_control.user_timelimit;
     stuff("abc");
-    wk::keyboard_key(plat::PC_F1);
+    wk::keyboard_key(wk::PC_F1);
     wk_clear_keybuffer();  // runs the kernel, which acts on the F1 it kept
     EXPECT_FALSE(wk_keys_in_buffer());
     EXPECT_EQ(wk_control.user_timelimit, limit + 1);
@@ -107,13 +107,13 @@ void PrintTo(const LocalKeyCase &c, std::ostream *os) { *os << c.name; }
 const LocalKeyCase LOCAL_KEYS[] = {
     {"letter", 'a', {}, {'a'}},
     {"escape_in_both_queues", 27, {27}, {27}},
-    {"up_as_two_reads", plat::PC_UP, {}, {0, 0x48}},
-    {"shift_tab_as_two_reads", plat::PC_SHIFT_TAB, {}, {0, 0x0F}},
-    {"delete_as_two_reads", plat::PC_DELETE, {}, {0, 0x53}},
-    {"f1_only_a_hot_key", plat::PC_F1, {0x3B00}, {}},
-    {"pgup_only_a_hot_key", plat::PC_PGUP, {0x4900}, {}},
+    {"up_as_two_reads", wk::PC_UP, {}, {0, 0x48}},
+    {"shift_tab_as_two_reads", wk::PC_SHIFT_TAB, {}, {0, 0x0F}},
+    {"delete_as_two_reads", wk::PC_DELETE, {}, {0, 0x53}},
+    {"f1_only_a_hot_key", wk::PC_F1, {0x3B00}, {}},
+    {"pgup_only_a_hot_key", wk::PC_PGUP, {0x4900}, {}},
     {"alt_c_only_a_hot_key", 0x2E00, {0x2E00}, {}},
-    {"f11_reads_negative_and_is_dropped", plat::PC_F11, {}, {}},
+    {"f11_reads_negative_and_is_dropped", wk::PC_F11, {}, {}},
 };
 
 class LocalKey : public ::testing::TestWithParam<LocalKeyCase> {};
@@ -135,7 +135,7 @@ TEST(InputQueue, FirstHalfOfAnEditingKeyLooksLikeAnEmptyQueue)
 {
     Session session;
     kittest::start_local_session();
-    wk::keyboard_key(plat::PC_LEFT);
+    wk::keyboard_key(wk::PC_LEFT);
     EXPECT_EQ(wk_get_key(0), 0);
     EXPECT_EQ(wk_get_key(0), 0x4B);
     EXPECT_EQ(wk_get_key(0), 0);
@@ -248,7 +248,7 @@ TEST(InputQueue, NodeHotKeysAreTakenWhenMessagingIsOn)
     stuff("\x0f" "a" "\x05" "b" "\x14" "c" "d");  // Ctrl-O a Ctrl-E b Ctrl-T c d
     EXPECT_EQ(drain_input(), Bytes({'d'}));
     // The scan code of Shift-Tab (0x0F) is no Ctrl-O.
-    wk::keyboard_key(plat::PC_SHIFT_TAB);
+    wk::keyboard_key(wk::PC_SHIFT_TAB);
     EXPECT_EQ(drain_input(), Bytes({0, 0x0F}));
 }
 

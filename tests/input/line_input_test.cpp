@@ -123,6 +123,12 @@ const EditCase EDITS[] = {
     {"tab_is_next_field", "XX", ES_FIELD_KEYS, "", "a\t", ES_RESULT_NEXT_FIELD, "a"},
     {"ctrl_x_is_next_field", "XX", ES_FIELD_KEYS, "", "\x18", ES_RESULT_NEXT_FIELD, ""},
     {"up_is_previous_field", "XX", ES_FIELD_KEYS, "", "a" + UP, ES_RESULT_PREVIOUS_FIELD, "a"},
+    {"xterm_editing_keys", "XXXXX", 0, "", "abc\x1b[H\x1b[3~\x1b[F\x1b[5~\x1b[6~\x1bOHx\r",
+     ES_RESULT_ACCEPTED, "xbc"},
+    {"xterm_insert_toggles", "XXXX", 0, "", "abc\x1b[1~\x1b[2~z\r", ES_RESULT_ACCEPTED, "zbc"},
+    {"xterm_up_is_previous_field", "XX", ES_FIELD_KEYS, "", "a\x1bOA", ES_RESULT_PREVIOUS_FIELD,
+     "a"},
+    {"del_deletes_by_default", "XXXX", 0, "", "abc" + LEFT + "\x7f\r", ES_RESULT_ACCEPTED, "ab"},
     {"ctrl_e_is_previous_field", "XX", ES_FIELD_KEYS, "", "\x05", ES_RESULT_PREVIOUS_FIELD, ""},
     {"escape_bracket_a_is_previous", "XX", ES_FIELD_KEYS, "", "\x1b[A", ES_RESULT_PREVIOUS_FIELD, ""},
     {"field_keys_ignored_without_flag", "XX", 0, "", "a\tb\r", ES_RESULT_ACCEPTED, "ab"},
@@ -246,6 +252,7 @@ TEST(GetAnswer, ReturnsTheChoiceAsWritten)
     const AnswerCase cases[] = {
         {"YN", "y", 'Y'}, {"YN", "Y", 'Y'}, {"YN", "x\rn", 'N'}, {"yn", "N", 'n'},
         {"Q1", "1", '1'}, {"aA", "A", 'a'},
+        {"ABCY", "\x1b[A\x1b[B\x1bOC\x1b[1;2Ay", 'Y'},  // arrows answer no letter
     };
     InputSession session;
     for (const AnswerCase &c : cases) {
@@ -285,6 +292,10 @@ const LineCase LINES[] = {
     {"range", 10, '0', '9', "a1b2\r", "12"},
     {"never_above_127", 10, 32, 255, "\xe9" "a\r", "a"},
     {"control_keys_ignored", 10, 32, 127, "a\t\x1b" "b\r", "ab"},
+    // Editing keys in their xterm, VT220 and keypad forms are keys, never text.
+    {"xterm_keys_type_nothing", 10, 32, 127,
+     "ab\x1b[F\x1b[H\x1b[3~\x1b[2~\x1b[5~\x1b[6~\x1bOF\x1b[1;5D\x1b[15~c\r", "abc"},
+    {"unknown_sequence_types_nothing", 10, 32, 127, "a\x1b[99~\x1b[?1;2cb\r", "ab"},
 };
 
 class InputStr : public ::testing::TestWithParam<LineCase> {};
@@ -302,6 +313,25 @@ TEST_P(InputStr, ReadsTheLine)
 
 INSTANTIATE_TEST_SUITE_P(LineInput, InputStr, ::testing::ValuesIn(LINES),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// DEL erases backwards for an xterm-type caller; for a BBS terminal it is
+// Delete, which a line has nothing to do with.  Neither types it.
+TEST(InputStr, DelByTheCallersTerminal)
+{
+    const struct {
+        uint8_t del_key;
+        const char *line;
+    } cases[] = {{WK_DEL_BACKSPACE, "abc"}, {WK_DEL_DELETE, "abdc"}, {WK_DEL_BY_TERMINAL, "abdc"}};
+    InputSession session;
+    for (const auto &c : cases) {
+        wk_control.line_del_key = c.del_key;
+        char buffer[16];
+        stuff("abd\x7f" "c\r");
+        wk_input_str(buffer, 10, 32, 127);
+        EXPECT_STREQ(buffer, c.line) << int(c.del_key);
+    }
+    wk_control.line_del_key = WK_DEL_BY_TERMINAL;
+}
 
 TEST(InputStrArguments, NullBufferIsAnError)
 {

@@ -3,8 +3,8 @@
 
 Installs the build tree with `cmake --install --prefix`, then, outside the
 source tree, builds examples/hello-door.c twice: once with the pkg-config
-line of its own comment (nothing but `pkg-config --cflags --libs jambkit`),
-once with a small CMakeLists.txt that uses find_package(Jambkit).  The
+line of its own comment (nothing but `pkg-config --cflags --libs jambkit`;
+the door then starts without LD_LIBRARY_PATH), once with a small CMakeLists.txt that uses find_package(Jambkit).  The
 comment's other line, for a clone's build tree, is run from a clone's top.
 Each door runs a local session headless and ends with its exit status.
 Last, a game directory made from the installed demo with a link to the
@@ -140,10 +140,10 @@ def main():
              "-DCMAKE_C_COMPILER=" + cc], env=env)
         run(checks, "and builds hello-door", [cmake, "--build", cm_build], env=env)
 
-        # The pkg-config build carries no run path: the loader is told where
-        # the scratch prefix is.  The CMake build records it itself.
-        pc_env = dict(env, LD_LIBRARY_PATH=libdir)
-        for what, program, run_env in (("pkg-config", with_pc, pc_env),
+        # Each build finds the kit in the scratch prefix by itself: jambkit.pc
+        # gives a run path outside the system's directories, and CMake
+        # records one for the imported target.
+        for what, program, run_env in (("pkg-config", with_pc, env),
                                        ("find_package", os.path.join(cm_build, "hello-door"), env),
                                        ("clone", in_clone, env)):
             if not os.path.exists(program):

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Checks  # noqa: E402
 from door_authors import headless_session  # noqa: E402
 
-PAGES = ("quilmoot.6", "jambkit.3", "door.cfg.5")
+PAGES = ("quilmoot.6", "jambkit.3", "door.cfg.5", "jambkit-console.1")
 
 
 def section(source, title):
@@ -75,11 +75,32 @@ def example_door(page):
     return code.replace("\\-", "-").replace("\\e", "\\").replace("\\&", "") + "\n"
 
 
+def build_example(checks, man_dir, page, work, cc, source, build):
+    """Compiles the C program of a page's EXAMPLES against the build tree's
+    kit; the program's path, or None."""
+    with open(os.path.join(man_dir, page)) as f:
+        code = example_door(f.read())
+    name = page.replace(".", "_")
+    with open(os.path.join(work, name + ".c"), "w") as f:
+        f.write(code)
+    program = os.path.join(work, name)
+    built = subprocess.run([cc, "-Wall", "-Werror", name + ".c", "-o", program,
+                            "-I", os.path.join(os.path.abspath(source), "kit", "include"),
+                            "-L", os.path.abspath(build),
+                            "-ljambkit", "-Wl,-rpath," + os.path.abspath(build)],
+                           cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if checks.check(built.returncode == 0, "%s's example compiles cleanly" % page):
+        return program
+    print(built.stdout[-2000:])
+    return None
+
+
 def main():
     build, source, cc = sys.argv[1:4]
     checks = Checks("man pages")
     man_dir = os.path.join(source, "man")
-    for name in PAGES:
+    family_pages = sorted(n for n in os.listdir(man_dir) if n.startswith("jambkit-") and n.endswith(".3"))
+    for name in PAGES + tuple(family_pages):
         result = render(os.path.join(man_dir, name))
         checks.check(result.returncode == 0 and "NAME" in result.stdout and not result.stderr,
                      "%s formats without warnings (%s)" % (name, result.stderr.strip()))
@@ -103,22 +124,23 @@ def main():
                      "-? and quilmoot(6) give the same exit statuses (%s, %s)"
                      % (sorted(help_statuses), sorted(page_statuses)))
 
-    with open(os.path.join(man_dir, "jambkit.3")) as f:
-        code = example_door(f.read())
-    with tempfile.TemporaryDirectory(prefix="man-example-") as work:
-        with open(os.path.join(work, "hello.c"), "w") as f:
-            f.write(code)
-        program = os.path.join(work, "hello")
-        built = subprocess.run([cc, "-Wall", "-Werror", "hello.c", "-o", program,
-                                "-I", os.path.join(source, "kit", "include"), "-L", build,
-                                "-ljambkit", "-Wl,-rpath," + os.path.abspath(build)],
-                               cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if checks.check(built.returncode == 0, "jambkit(3)'s example door compiles cleanly"):
+    with tempfile.TemporaryDirectory(prefix="jambkit-test-examples-") as work:
+        program = build_example(checks, man_dir, "jambkit.3", work, cc, source, build)
+        if program:
             status = headless_session(program, dict(os.environ))
             checks.check(status == 1, "and runs a headless session that SIGTERM ends with the "
                          "carrier-lost level 1 (got %r)" % (status,))
-        else:
-            print(built.stdout[-2000:])
+
+        # jambkit-session(3)'s example shows its usage without a drop file.
+        program = build_example(checks, man_dir, "jambkit-session.3", work, cc, source, build)
+        if program:
+            env = {k: v for k, v in os.environ.items() if k not in ("TASK", "RA", "QUICK", "PCB", "BBS")}
+            ran = subprocess.run([program, work], cwd=work, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, env=env, timeout=20)
+            checks.check(ran.returncode == 2 and "usage: mydoor" in ran.stderr
+                         and "Critical Error" not in ran.stdout + ran.stderr,
+                         "without a drop file it shows its usage and ends with status 2 "
+                         "(got %d: %r)" % (ran.returncode, (ran.stdout + ran.stderr)[-300:]))
     checks.finish()
 
 

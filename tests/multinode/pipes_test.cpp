@@ -249,18 +249,23 @@ TEST_F(Pipes, RecordsNoNodeSendsAreDroppedAndTheSessionGoesOn)
     EXPECT_TRUE(known(2));
 }
 
-TEST_F(Pipes, ASenderThatSaysNothingHoldsThePipeAtMostASecond)
+TEST_F(Pipes, SilentSendersHeldOpenNeitherDelayNorFailRealOnes)
 {
     start();
     drop_queued();
-    int silent = -1;
-    ASSERT_EQ(plat::seqpacket_connect(pipe_path(OWN_NODE), 1000, &silent), 0);
-    const auto sent = std::chrono::steady_clock::now();
-    ASSERT_TRUE(send_record(OWN_NODE, 2, "Bo Two", 0, 0, "after the silent one"));
-    ASSERT_TRUE(within(3000, [] { return wk::messagesWaiting(); }));
-    const auto waited = std::chrono::steady_clock::now() - sent;
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
-    plat::seqpacket_close(silent);
+    std::vector<int> silent(200, -1);
+    for (int &fd : silent)
+        ASSERT_EQ(plat::seqpacket_connect(pipe_path(OWN_NODE), 1000, &fd), 0);
+    for (int i = 0; i < 3; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(send_record(OWN_NODE, 2, "Bo Two", 0, 0, "past the silent ones"));
+        ASSERT_TRUE(within(3000, [] { return wk::messagesWaiting(); }));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(200));
+        drop_queued();
+    }
+    for (int fd : silent)
+        plat::seqpacket_close(fd);
+    EXPECT_FALSE(wk::events().exit_request.posted());
 }
 
 TEST_F(Pipes, AMessageWakesAWaitingGetKeyAndIsShownThere)

@@ -224,6 +224,25 @@ TEST_F(NodeScreens, APersonalMessageIsBoxedUntilTheMessageKeyAndTheScreenComesBa
     EXPECT_EQ(wk_control.colour_delimiter, delimiter);
 }
 
+TEST_F(NodeScreens, KeysTypedUnderQueuedNoticesAreReadAfterTheyClose)
+{
+    for (const char *text : {"first notice", "second notice"}) {
+        uint8_t bytes[wk::NODE_MESSAGE_BYTES];
+        wk::encode_node_message(wk::make_node_message(2, "Bo Two", 0, 0, text), bytes);
+        ASSERT_TRUE(wk::file_received_record(bytes, sizeof bytes));
+    }
+    Caller caller;
+    caller.when_shown("first notice", "ab\x1b");
+    caller.when_shown("second notice", std::string("c\0;", 3) + "\x1b");  // c and F1
+    caller.start();
+    wk::show_pending_messages();
+    ASSERT_EQ(caller.finish(), "");
+    std::string after;
+    for (int i = 0; i < 6; ++i)
+        after += static_cast<char>(wk_get_key(0));
+    EXPECT_EQ(after, std::string("abc\0;\0", 6));
+}
+
 TEST_F(NodeScreens, ATextTooWideForABoxIsShownLineAfterLine)
 {
     const std::string text(120, 'w');

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "listwindow.h"
+#include "jambkit/editor.h"
 #include "rip_fixture.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST_F(RipWindows, TheDoorsEditorDrawnInRip)
     typist.type({kittest::keys("ab"), kittest::lone_escape(), kittest::keys("S")});
     std::vector<char> buffer(50 * 73 + 1);
     const char title[] = "Enter Up to 50 Lines; ^Z = Help, Esc = Menu";
-    ASSERT_EQ(door_ui::wk_fsedit(buffer.data(), title, 5, 1, 71, 11, 15, 1), 1);
+    ASSERT_EQ(wk_fsedit(buffer.data(), title, 5, 1, 71, 11, 15, 1), 1);
     typist.join();
     EXPECT_STREQ(buffer.data(), "ab\n\r");
 
@@ -89,7 +89,7 @@ TEST_F(RipWindows, TheDoorsListWindowDrawnInRip)
     const std::string path = game.path("LIST.TXT");
     game.write("LIST.TXT", "first line\r\nsecond\r\n");
     typist.type({kittest::after_sent("(Q)uit"), kittest::keys("Q")});
-    ASSERT_EQ(door_ui::wk_create_listwndw(path.c_str(), "A List", 3, 1, 5, 0, 0, 15, 1), 1);
+    ASSERT_EQ(wk_create_listwndw(path.c_str(), "A List", 3, 1, 5, 0, 0, 15, 1), 1);
     typist.join();
 
     const riptest::Result r = sent_commands();
@@ -112,7 +112,7 @@ TEST_F(RipWindows, TheDoorsListWindowDrawnInRip)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->numbers, (std::vector<long>{text_x((80 - 1 - static_cast<int>(prompt.size())) / 2, 0),
                                                  text_y(3 + 5 + 3, 0)}));
-    door_ui::wk_listwndw_delete(1);
+    wk_listwndw_delete(1);
 }
 
 }  // namespace

@@ -45,11 +45,11 @@ struct ClearCase {
 };
 
 const ClearCase clear_cases[] = {
-    {"ansi", 1, 0, 0, 0, "\033[2J\f"},
+    {"ansi", 1, 0, 0, 0, "\f\033[2J\033[H"},
     {"avatar", 0, 1, 0, 0, "\f"},
     {"plain", 0, 0, 0, 0, "\f"},
-    {"rip", 1, 0, 1, 0, "\r!|*\r \b\r!|w0000270M12|v0000HR9P|Y00000100\r \b"},
-    {"rip without reset", 1, 0, 1, 1, "\r!|*\r \b"},
+    {"rip", 1, 0, 1, 0, "\r!|*\r!|w0000270M12|v0000HR9P|Y00000100\r"},
+    {"rip without reset", 1, 0, 1, 1, "\r!|*\r"},
 };
 
 void PrintTo(const ClearCase &t, std::ostream *os)
@@ -88,12 +88,12 @@ TEST_F(Output, ClearScreenHonoursACallerWhoOptedOut)
     EXPECT_EQ(row_text(1, 1, 4), "keep");
     wk_control.force_clear = 1;  // the program insists
     wk_clr_scr();
-    EXPECT_EQ(take(), "\033[2J\f");
+    EXPECT_EQ(take(), "\f\033[2J\033[H");
     wk_control.force_clear = 0;
     wk_control.exitinfo_read = 0;  // the caller's wish is not known: clear
     phys_cputs("x");
     wk_clr_scr();
-    EXPECT_EQ(take(), "\033[2J\f");
+    EXPECT_EQ(take(), "\f\033[2J\033[H");
 }
 
 TEST_F(Output, ClearLineByCaller)

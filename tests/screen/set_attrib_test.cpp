@@ -95,7 +95,7 @@ TEST_F(ScreenTest, ClearScreenForcesTheFullSequenceAgain)
     wk_set_attrib(0x1E);
     take();
     wk_clr_scr();
-    EXPECT_EQ(take(), "\033[2J\f\033[0;1;33;44m");
+    EXPECT_EQ(take(), "\f\033[2J\033[H\033[0;1;33;44m");
     EXPECT_EQ(wk_control.cur_attrib, 0x1E);
 }
 

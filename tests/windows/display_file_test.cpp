@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string RIP_DEFAULTS = "\r!|w0000270M12|v0000HR9P|Y00000100\r \b";
+const std::string RIP_DEFAULTS = "\r!|w0000270M12|v0000HR9P|Y00000100\r";
 
 class DisplayFile : public WindowsTest {
 protected:
@@ -312,27 +312,48 @@ TEST_F(DisplayFile, AutodetectInALocalSessionOnlySetsAnsi)
     EXPECT_EQ(take(), "");
 }
 
-TEST_F(DisplayFile, AutodetectAsksTheTerminal)
+// Terminals answer the queries in the order they came, the position
+// report last; on the test clock, a wait for more would show as time.
+TEST_F(DisplayFile, AutodetectAsksOnceAndTheAnswerEndsTheWait)
+{
+    const std::string rip_query = "\r\033[!\r \b";
+    const std::string position_query = "\033[6n\r    \r";
+    struct {
+        const char *what;
+        uint8_t ansi_before, rip_before;
+        std::string answer, queries;
+        uint8_t ansi, rip;
+    } const cases[] = {
+        {"RIP terminal", 0, 0, "RIPSCRIP015400\033[12;1R", rip_query + position_query, 1, 1},
+        {"ANSI terminal", 0, 0, "\033[24;80R", rip_query + position_query, 1, 0},
+        {"drop file says ANSI: still the RIP question", 1, 0, "\033[1;1R",
+         rip_query + position_query, 1, 0},
+        {"drop file says RIP: the position only", 0, 1, "\033[3;1R", position_query, 1, 1},
+        {"both known: nothing asked", 1, 1, "", "", 1, 1},
+    };
+    for (const auto &c : cases) {
+        wk_control.user_ansi = c.ansi_before;
+        wk_control.user_rip = c.rip_before;
+        std::vector<std::string> writes;
+        wk::line_set_capture([&](const char *b, size_t n) {
+            writes.emplace_back(b, n);
+            queue_keys(c.answer);
+        });
+        const uint64_t asked_at = plat::now_ms();
+        wk_autodetect();
+        EXPECT_EQ(plat::now_ms(), asked_at) << c.what << ": the answer ended the wait";
+        EXPECT_EQ(wk_control.user_ansi, c.ansi) << c.what;
+        EXPECT_EQ(wk_control.user_rip, c.rip) << c.what;
+        EXPECT_EQ(writes, c.queries.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.queries})
+            << c.what << ": the queries go out together";
+        EXPECT_EQ(wk_keys_in_buffer(), 0) << c.what << ": no answer is left as keys";
+    }
+}
+
+TEST_F(DisplayFile, AutodetectOfATerminalThatAnswersNothingLeavesBothOff)
 {
     use_real_clock();
-    wk_control.user_ansi = 0;
-    wk_control.user_rip = 0;
-    // A terminal that answers both probes as it receives them.
-    wk::line_set_capture([this](const char *b, size_t n) {
-        const std::string bytes(b, n);
-        sent += bytes;
-        if (bytes == "\033[6n\r    \r")
-            queue_keys("\033[12;1R");
-        if (bytes == "\r\033[!\r \b")
-            queue_keys("RIPSCRIP015400");
-    });
-    wk_autodetect();
-    EXPECT_EQ(wk_control.user_ansi, 1);
-    EXPECT_EQ(wk_control.user_rip, 1);
-    EXPECT_EQ(take(), std::string("\033[6n\r    \r") + "\r\033[!\r \b");
-    EXPECT_EQ(wk_keys_in_buffer() > 0 ? wk_get_key(0) : 0, 0);
-
-    // A terminal that says nothing leaves both off.
     wk_control.user_ansi = 0;
     wk_control.user_rip = 0;
     wk::line_set_capture([this](const char *b, size_t n) { sent.append(b, n); });

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{THREE, "6", WK_POPUP_LEFT_RIGHT, -3},
         KeyCase{THREE, "\x1b[D", WK_POPUP_LEFT_RIGHT, -2},
         KeyCase{THREE, "\x1b", WK_POPUP_ESCAPE, 0},
-        KeyCase{"Yes|No", "\x1bN\r", 0, 1},  // Escape ignored; the key after it is used up
+        KeyCase{"Yes|No", "\x1bN", 0, 2},  // the Escape is dropped, the key after it counts
+        KeyCase{THREE, "\x1b[6~\x1b[3~\x1bOB\r", 0, 2},  // keys of no use move nothing
         KeyCase{"1st|^2nd|3rd", "2", 0, 2},  // a digit hot key wins over "next"
         KeyCase{THREE, "zt", 0, 2}),         // unknown keys are ignored
     [](const ::testing::TestParamInfo<KeyCase> &info) {

@@ -10,7 +10,6 @@
 
 #include "platform/clock.h"
 #include "platform/console_socket.h"
-#include "platform/runtime_dir.h"
 
 namespace console {
 namespace {
@@ -27,15 +26,6 @@ std::string viewer_name()
 
 }  // namespace
 
-bool node_socket_path(unsigned node, std::string *path, std::string *why)
-{
-    std::string dir;
-    if (!plat::runtime_dir(&dir, why))
-        return false;
-    *path = dir + "/" + wk::console_socket_name(node);
-    return true;
-}
-
 Connection::~Connection()
 {
     close();
@@ -47,7 +37,8 @@ void Connection::close()
     fd_ = -1;
 }
 
-bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string *why)
+bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string *why,
+                      const std::string &name)
 {
     close();
     fd_ = plat::console_connect(path);
@@ -57,7 +48,7 @@ bool Connection::open(const std::string &path, wk::ConsoleMode mode, std::string
         return false;
     }
     std::string hello(1, static_cast<char>(mode));
-    wk::put_text(hello, viewer_name());
+    wk::put_text(hello, name.empty() ? viewer_name() : name);
     if (!send(wk::FRAME_HELLO, hello)) {
         *why = "the session closed the connection";
         close();

@@ -12,10 +12,6 @@
 
 namespace console {
 
-// The socket path of a node's console; false (with the reason) when the
-// private runtime directory is not usable.
-bool node_socket_path(unsigned node, std::string *path, std::string *why);
-
 class Connection {
 public:
     Connection() : in_(wk::VIEWER_PAYLOAD_LIMIT, wk::viewer_receives) {}
@@ -23,8 +19,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Connects and says hello in the given mode; false with the reason.
-    bool open(const std::string &path, wk::ConsoleMode mode, std::string *why);
+    // Connects and says hello in the given mode, by the given name (the
+    // user and this process when none); false with the reason.
+    bool open(const std::string &path, wk::ConsoleMode mode, std::string *why,
+              const std::string &name = std::string());
     void close();
     int fd() const { return fd_; }
 

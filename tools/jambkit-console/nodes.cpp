@@ -23,18 +23,13 @@ constexpr int INFO_WAIT_MS = 1000;
 constexpr int RESCAN_MS = 2000;
 
 
-bool runtime_dir_or_say(std::string *dir)
+bool node_sockets_or_say(std::vector<NodeSocket> *found)
 {
     std::string why;
-    if (plat::runtime_dir(dir, &why))
+    if (find_node_sockets(found, &why))
         return true;
     fprintf(stderr, "jambkit-console: %s\n", why.c_str());
     return false;
-}
-
-std::string socket_path(const std::string &dir, unsigned node)
-{
-    return dir + "/" + wk::console_socket_name(node);
 }
 
 // Asks one node for its details; false when no session answers.
@@ -62,14 +57,17 @@ void print_time_stamp()
 }
 
 // Connects to nodes not watched yet.
-void watch_new_nodes(const std::string &dir, std::map<unsigned, Connection> &watched)
+void watch_new_nodes(std::map<unsigned, Connection> &watched)
 {
-    for (unsigned node : socket_nodes(dir)) {
-        if (watched.count(node))
+    std::vector<NodeSocket> sockets;
+    std::string why;
+    if (!find_node_sockets(&sockets, &why))
+        return;
+    for (const NodeSocket &socket : sockets) {
+        if (watched.count(socket.node))
             continue;
-        std::string why;
-        if (!watched[node].open(socket_path(dir, node), wk::MODE_WATCH, &why))
-            watched.erase(node);
+        if (!watched[socket.node].open(socket.path, wk::MODE_WATCH, &why))
+            watched.erase(socket.node);
     }
 }
 
@@ -116,15 +114,40 @@ std::vector<unsigned> socket_nodes(const std::string &dir)
     return nodes;
 }
 
-int list_nodes()
+bool find_node_sockets(std::vector<NodeSocket> *found, std::string *why)
 {
     std::string dir;
-    if (!runtime_dir_or_say(&dir))
+    if (!plat::runtime_dir(&dir, why))
+        return false;
+    found->clear();
+    for (unsigned node : socket_nodes(dir))
+        found->push_back({node, dir + "/" + wk::console_socket_name(node)});
+    return true;
+}
+
+bool find_node_socket(unsigned node, std::string *path, std::string *why)
+{
+    std::vector<NodeSocket> sockets;
+    if (!find_node_sockets(&sockets, why))
+        return false;
+    for (const NodeSocket &socket : sockets)
+        if (socket.node == node) {
+            *path = socket.path;
+            return true;
+        }
+    *why = "no session serves it";
+    return false;
+}
+
+int list_nodes()
+{
+    std::vector<NodeSocket> sockets;
+    if (!node_sockets_or_say(&sockets))
         return 1;
     int shown = 0;
-    for (unsigned node : socket_nodes(dir)) {
+    for (const NodeSocket &socket : sockets) {
         wk::ConsoleInfo info;
-        if (!ask_node(socket_path(dir, node), &info))
+        if (!ask_node(socket.path, &info))
             continue;  // a socket left by a session that is gone
         if (shown++ == 0)
             printf("%-5s %-20s %-24s %5s  %s\n", "Node", "Program", "Caller", "Left", "Doing");
@@ -138,12 +161,12 @@ int list_nodes()
 
 int watch_pages()
 {
-    std::string dir;
-    if (!runtime_dir_or_say(&dir))
+    std::vector<NodeSocket> sockets;
+    if (!node_sockets_or_say(&sockets))
         return 1;
     std::map<unsigned, Connection> watched;
     for (;;) {
-        watch_new_nodes(dir, watched);
+        watch_new_nodes(watched);
         plat::Poller poller;
         std::vector<unsigned> order;
         for (auto &entry : watched) {

@@ -17,6 +17,19 @@ bool parse_node(const std::string &digits, unsigned *node);
 // in order (running sessions, and stale files of sessions that are gone).
 std::vector<unsigned> socket_nodes(const std::string &dir);
 
+// A node's console socket as found.
+struct NodeSocket {
+    unsigned node;
+    std::string path;
+};
+
+// Every node console socket this user's sessions may serve, in node order
+// (stale files of sessions that are gone included: connecting tells).
+// False, with the reason, when there is nowhere to look.
+bool find_node_sockets(std::vector<NodeSocket> *found, std::string *why);
+// The socket of one node; false with the reason when there is none.
+bool find_node_socket(unsigned node, std::string *path, std::string *why);
+
 // Prints the running nodes; the program's exit status.
 int list_nodes();
 // Prints each page from any node as it happens, until stopped.

@@ -7,12 +7,15 @@
 
 #include <cstring>
 
+#include "frames.h"
+
 namespace console {
 namespace {
 
 constexpr int NOTICE_ROW = 25;  // the line below the door's 25 rows
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x1F;  // bright white on blue
 constexpr uint8_t PAGE_ATTRIBUTE = 0xCF;  // flashing bright white on red
+constexpr size_t NOTICE_WIDTH = wk::CONSOLE_ROW_BYTES / 2;
 
 // A row of 80 cells holding text in one attribute.
 void text_cells(const std::string &text, uint8_t attribute, uint8_t *cells)
@@ -53,10 +56,26 @@ std::string Screen::notice() const
 {
     if (!page_.empty())
         return page_;
-    std::string text = " Node " + std::to_string(info_.node);
-    if (!info_.caller.empty())
-        text += ": " + info_.caller;
-    text += " | " + keyboard_ + " | Ctrl-] detaches";
+    return fit_notice(info_.node, info_.caller, keyboard_, NOTICE_WIDTH);
+}
+
+// The node, its caller, who types and how to detach, in width columns:
+// the keyboard's state matters most, then the node, then the caller; the
+// detach hint goes first when space runs out (attaching printed it).
+std::string fit_notice(int node, const std::string &caller, const std::string &keyboard, size_t width)
+{
+    const std::string head = " Node " + std::to_string(node);
+    const std::string hint = " | Ctrl-] detaches";
+    const std::string tail = " | " + keyboard;
+    std::string name = caller.empty() ? "" : ": " + caller;
+    if (head.size() + name.size() + tail.size() + hint.size() <= width)
+        return head + name + tail + hint;
+    const size_t fixed = head.size() + tail.size();
+    if (fixed + name.size() > width)
+        name.resize(fixed < width && width - fixed > 2 ? width - fixed : 0);
+    std::string text = head + name + tail;
+    if (text.size() > width)
+        text.resize(width);
     return text;
 }
 
@@ -113,54 +132,36 @@ bool Screen::apply(const wk::ConsoleFrame &frame, std::string &out, bool *ended)
 
 bool Screen::rows(const std::string &payload, std::string &out)
 {
-    if (payload.empty() || payload.size() % wk::ROW_ENTRY_BYTES != 0)
+    RowSet changed;
+    if (!take_rows(payload, cells_, &changed))
         return false;
-    for (size_t at = 0; at < payload.size(); at += wk::ROW_ENTRY_BYTES) {
-        const uint8_t row = static_cast<uint8_t>(payload[at]);
-        if (row >= wk::CONSOLE_ROWS)
-            return false;
-        memcpy(cells_ + row * wk::CONSOLE_ROW_BYTES, payload.data() + at + 1, wk::CONSOLE_ROW_BYTES);
-        video_.row(out, row, cells_ + row * wk::CONSOLE_ROW_BYTES);
-    }
+    for (size_t row = 0; row < wk::CONSOLE_ROWS; ++row)
+        if (changed.test(row))
+            video_.row(out, static_cast<int>(row), cells_ + row * wk::CONSOLE_ROW_BYTES);
     place_cursor(out);
     return true;
 }
 
 bool Screen::cursor(const std::string &payload, std::string &out)
 {
-    if (payload.size() != 3)
+    if (!take_cursor(payload, cursor_))
         return false;
-    const int column = static_cast<uint8_t>(payload[0]);
-    const int row = static_cast<uint8_t>(payload[1]);
-    if (column >= 80 || row >= static_cast<int>(wk::CONSOLE_ROWS))
-        return false;
-    cursor_[0] = column;
-    cursor_[1] = row;
-    cursor_[2] = payload[2] != 0;
     place_cursor(out);
     return true;
 }
 
 bool Screen::keyboard(const std::string &payload, std::string &out)
 {
-    wk::PayloadReader reader(payload);
     uint8_t state;
     std::string who;
-    if (!reader.byte(&state) || !reader.text(&who) || reader.left() != 0)
+    if (!take_keyboard(payload, &state, &who))
         return false;
-    switch (state) {
-    case wk::KEYBOARD_FREE:
+    if (state == wk::KEYBOARD_FREE)
         keyboard_ = "keyboard free: type to take it";
-        break;
-    case wk::KEYBOARD_YOURS:
+    else if (state == wk::KEYBOARD_YOURS)
         keyboard_ = "you type";
-        break;
-    case wk::KEYBOARD_OTHER:
-        keyboard_ = wk::printable_text(who) + " types (F12 takes over)";
-        break;
-    default:
-        return false;
-    }
+    else
+        keyboard_ = who + " types (F12 takes over)";
     draw_notice(out);
     place_cursor(out);
     return true;

@@ -8,10 +8,11 @@
 #include <cstdio>
 
 #include "connection.h"
+#include "nodes.h"
 #include "platform/console.h"
 #include "platform/console_socket.h"
 #include "platform/signals.h"
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 
 namespace console {
 namespace {
@@ -43,7 +44,7 @@ void on_resize()
 struct Attached {
     Connection &door;
     Screen &screen;
-    plat::TerminalKeys keys;
+    wk::KeyDecoder keys;
     std::string typed;  // key codes not sent yet, two bytes each
 };
 
@@ -78,7 +79,7 @@ bool sysop_key(Attached &a, uint16_t code, std::string &out)
 // Reads the sysop's keyboard; false when the sysop detaches or it closed.
 bool read_keyboard(Attached &a, bool timed_out)
 {
-    uint16_t codes[plat::TerminalKeys::MAX_KEYS];
+    uint16_t codes[wk::KeyDecoder::MAX_KEYS];
     std::string out;
     bool attached = true;
     int count = 0;
@@ -169,8 +170,8 @@ const char *const FAREWELL[] = {
 int view_node(unsigned node)
 {
     std::string path, why;
-    if (!node_socket_path(node, &path, &why)) {
-        fprintf(stderr, "jambkit-console: %s\n", why.c_str());
+    if (!find_node_socket(node, &path, &why)) {
+        fprintf(stderr, "jambkit-console: node %u: %s\n", node, why.c_str());
         return 1;
     }
     if (!plat::console_is_terminal()) {
@@ -192,7 +193,7 @@ int view_node(unsigned node)
     std::string out;
     screen.start(out);
     show(out);
-    Attached attached{door, screen, plat::TerminalKeys(), std::string()};
+    Attached attached{door, screen, wk::KeyDecoder(), std::string()};
     const Outcome outcome = run(attached);
     out.clear();
     screen.finish(out);

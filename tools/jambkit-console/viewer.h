@@ -30,6 +30,10 @@ int view_node(unsigned node);
 
 // What the viewer draws, kept apart from the terminal so it can be tested:
 // frames in, terminal bytes out.
+// The notice row's text: node, caller, who types and the detach hint,
+// shortened to width columns (the keyboard's state is kept longest).
+std::string fit_notice(int node, const std::string &caller, const std::string &keyboard, size_t width);
+
 class Screen {
 public:
     explicit Screen(bool utf8, bool notice_row) : video_(utf8), notice_row_(notice_row) {}

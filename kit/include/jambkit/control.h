@@ -87,6 +87,13 @@ enum {
     WK_DISABLE_LOCAL_KEYS = 0x20 /* local keys are not passed to the caller's input */
 };
 
+/* Values of wk_control.line_del_key: what the caller's DEL byte (0x7F) is. */
+enum {
+    WK_DEL_BY_TERMINAL = 0, /* not said: the kit decides by the terminal's type */
+    WK_DEL_BACKSPACE = 1,   /* erases backwards (xterm and its kind) */
+    WK_DEL_DELETE = 2       /* deletes under the cursor (BBS terminals) */
+};
+
 typedef struct wk_control_s {
     /* --- port, paths, system --- */
     char bbs_dir[85];                   /* directory or full path of the drop file */
@@ -351,12 +358,14 @@ typedef struct wk_control_s {
     uint8_t colour_popup_highkey;       /* 0x0F */
 
     /* --- how a Linux BBS hands over the caller (set before wk_init; door.cfg
-     * keywords StandardIO, SocketHandle, RawSocket and UTF8 set them too) --- */
+     * keywords StandardIO, SocketHandle, RawSocket, UTF8 and DelKey set them
+     * too) --- */
     uint8_t line_stdio;                 /* the caller is on standard input/output */
     uint8_t line_handle_given;          /* line_handle overrides the drop file's handle */
     int32_t line_handle;                /* the caller's inherited descriptor */
     uint8_t line_raw;                   /* the socket carries plain bytes, no telnet */
     uint8_t line_utf8;                  /* the caller's terminal shows UTF-8 */
+    uint8_t line_del_key;               /* what the caller's DEL byte is: WK_DEL_* */
 } wk_control_t;
 
 /* The control record. */

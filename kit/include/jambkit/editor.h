@@ -15,6 +15,47 @@
 extern "C" {
 #endif
 
+/* ---- painters ---- */
+
+/* The window a painter draws for: its place, colours and title. */
+typedef struct wk_paint_window {
+    int top_row;        /* the top border's row */
+    int left_column;    /* the left edge; windows reach to column 80 */
+    int height;         /* rows, borders included */
+    int fore_colour;
+    int back_colour;
+    const char *title;
+} wk_paint_window;
+
+/* How the editor and list windows put themselves on screen.  The text
+ * entries are required; the graphics entries may be NULL and are called
+ * only while the caller's terminal shows RIP (user_rip). */
+typedef struct wk_painter {
+    void (*text_cursor)(int row, int column);  /* moves the cursor */
+    void (*clear_to_end)(void);                /* clears to the end of the row */
+    void (*put_char)(int ch);                  /* one character at the cursor */
+    void (*put_text)(const char *text);        /* a text at the cursor */
+    /* a list window's line at the cursor, the kit's colour names decoded */
+    void (*list_line)(const wk_paint_window *window, int indent, int row, const char *line);
+    int title_before_interior;                 /* nonzero: the title goes out first */
+    void (*frame)(const wk_paint_window *window);  /* frame and title bar */
+    void (*title)(const wk_paint_window *window);  /* the title in its bar */
+    void (*clear_row)(const wk_paint_window *window, int row);  /* a row outside the interior */
+    void (*line_number)(const wk_paint_window *window, int row, const char *number);
+    /* an editor line from text position `from` (1-based) on */
+    void (*repaint_line)(const wk_paint_window *window, int row, int from, const char *text);
+    void (*list_interior)(const wk_paint_window *window, int text_rows);
+    void (*list_prompt)(const wk_paint_window *window, int row, const char *prompt);
+} wk_painter;
+
+/* Makes `painter` (kept, not copied) draw every editor and list window from
+ * now on; NULL brings back the kit's plain one.  1, or 0 with error 3 when a
+ * text entry is missing. */
+WK_API int wk_set_painter(const wk_painter *painter);
+/* The kit's plain painter: text through wk_set_cursor, wk_clr_line, wk_putch,
+ * wk_disp_str and wk_printf, no graphics. */
+WK_API const wk_painter *wk_plain_painter(void);
+
 /* ---- full-screen editor ---- */
 
 /* Lets the caller write up to 50 lines in a framed window; 1 and the text
@@ -24,6 +65,10 @@ WK_API char wk_fsedit(char *text, const char *title, char row, char column, char
                       char textRows, char foreColour, char backColour);
 /* Draws the open editor again; 0 with error 3 when none is open. */
 WK_API int wk_edredraw(void);
+/* Copies the open editor's text, as Save would give it; 0 when none is open. */
+WK_API int wk_fsedit_text(char *text, int size);
+/* The next wk_fsedit starts with this text instead of an empty page. */
+WK_API void wk_fsedit_start_text(const char *text);
 
 /* ---- list windows ---- */
 

@@ -50,6 +50,26 @@ enum {
     ES_RESULT_NEXT_FIELD = 4
 };
 
+/* One key, waiting for it, terminal sequences decoded: a character 1-255,
+   or a PC scan code shifted left by 8 (Up 0x4800, Delete 0x5300). */
+WK_API int wk_read_key(void);
+
+/* Decodes terminal key sequences (xterm, VT220, ANSI-BBS) in bytes that a
+   program reads itself, such as its own terminal before wk_init; keys as
+   wk_read_key gives them. */
+typedef struct wk_key_decoder wk_key_decoder;
+enum { WK_DECODER_MAX_KEYS = 4 }; /* most keys one byte can complete */
+/* A new decoder (DEL is Backspace), or null without memory. */
+WK_API wk_key_decoder *wk_key_decoder_create(void);
+WK_API void wk_key_decoder_destroy(wk_key_decoder *decoder);
+/* Feeds one byte; stores the keys it completes in keys, returns how many. */
+WK_API int wk_key_decoder_feed(wk_key_decoder *decoder, unsigned char byte,
+                               unsigned short keys[WK_DECODER_MAX_KEYS]);
+/* No byte came in time: ends an unfinished sequence; as wk_key_decoder_feed. */
+WK_API int wk_key_decoder_flush(wk_key_decoder *decoder, unsigned short keys[WK_DECODER_MAX_KEYS]);
+/* Non-zero while a sequence has begun and is not complete. */
+WK_API int wk_key_decoder_pending(const wk_key_decoder *decoder);
+
 /* Reads a line of at most max characters from low to high, echoing it. */
 WK_API void wk_input_str(char *buffer, int max, unsigned char low, unsigned char high);
 /* Waits for one of the keys in choices (any case); returns it as written there. */

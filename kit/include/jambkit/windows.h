@@ -60,6 +60,9 @@ WK_API int wk_video_restore(int left, int top, int right, int bottom, void *hand
 /* Saves the area and draws a framed window with an optional centred title. */
 WK_API wk_window *wk_window_create(int left, int top, int right, int bottom, const char *title,
                                    int border_colour, int title_colour, int inside_colour);
+/* Windows made by wk_window_create from now on also save `rows` (0-1) rows
+ * below their bottom border, where a door draws their shadow; 1, or 0 with error 3. */
+WK_API int wk_window_rows_below(int rows);
 /* Puts back what lay under the window and frees the record; 0 for null. */
 WK_API int wk_window_remove(wk_window *window);
 /* Runs a framed menu of '|'-separated items on a level 1-10: choice 1-21,

@@ -1,23 +1,25 @@
 /*
- * terminal_keys.cpp - the keyboard sequence decoder.
+ * key_decoder.cpp - the keyboard sequence decoder.
  *
- * Sequences (ECMA-48 forms as terminals send them):
+ * Sequences (ECMA-48 forms as terminals send them), one row each in
+ * SEQUENCES below:
  *   CSI A B C D H F          cursor keys, Home, End      (xterm)
  *   CSI 1;m A ...            the same with a modifier m  (xterm)
+ *   CSI K @ V U              End, Insert, PgUp, PgDn     (ANSI-BBS terminals)
  *   CSI n ~ , CSI n;m ~      editing and function keys   (VT220, xterm, Linux)
  *   CSI Z                    Shift-Tab
  *   CSI [ A ... E            F1-F5                       (Linux console)
  *   SS3 A ... S, SS3 m P     cursor keys, F1-F4, keypad  (application modes)
- *   ESC letter, ESC digit    Alt-letter, Alt-digit
+ *   ESC letter, ESC digit    Alt-letter, Alt-digit       (local keyboard)
  * The modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl); Shift keeps the
  * plain code of keys the PC gives no shifted code.
  */
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace plat {
+namespace wk {
 namespace {
 
 // Keys that sequences name, and their scan codes by modifier.
@@ -77,42 +79,80 @@ uint16_t key_code(NamedKey key, int modifier)
     return static_cast<uint16_t>(scan << 8);
 }
 
-// The key a final letter names in CSI and SS3 sequences.
-NamedKey letter_key(unsigned char final)
-{
-    switch (final) {
-    case 'A': return KEY_UP;
-    case 'B': return KEY_DOWN;
-    case 'C': return KEY_RIGHT;
-    case 'D': return KEY_LEFT;
-    case 'H': return KEY_HOME;
-    case 'F': return KEY_END;
-    case 'P': return KEY_F1;
-    case 'Q': return KEY_F2;
-    case 'R': return KEY_F3;
-    case 'S': return KEY_F4;
-    default: return KEY_NONE;
-    }
-}
+// How a sequence is written: which introducer, and a number before "~"
+// or a final letter.
+enum class Form : uint8_t {
+    csi_letter,   // CSI final, CSI 1;m final
+    csi_tilde,    // CSI n ~, CSI n;m ~
+    ss3_letter,   // SS3 final, SS3 m final
+    linux_letter  // CSI [ final
+};
 
-// The key of a VT220 "CSI n ~" number.
-NamedKey tilde_key(int number)
+struct SequenceRow {
+    Form form;
+    unsigned char final;  // the final letter; 0 for the "~" rows
+    int number;           // the number before "~"; 0 for the letter rows
+    NamedKey key;
+};
+
+constexpr SequenceRow SEQUENCES[] = {
+    {Form::csi_letter, 'A', 0, KEY_UP},
+    {Form::csi_letter, 'B', 0, KEY_DOWN},
+    {Form::csi_letter, 'C', 0, KEY_RIGHT},
+    {Form::csi_letter, 'D', 0, KEY_LEFT},
+    {Form::csi_letter, 'H', 0, KEY_HOME},
+    {Form::csi_letter, 'F', 0, KEY_END},
+    {Form::csi_letter, 'K', 0, KEY_END},     // ANSI-BBS End
+    {Form::csi_letter, '@', 0, KEY_INSERT},  // ANSI-BBS Insert
+    {Form::csi_letter, 'V', 0, KEY_PGUP},    // ANSI-BBS PgUp
+    {Form::csi_letter, 'U', 0, KEY_PGDN},    // ANSI-BBS PgDn
+    {Form::csi_letter, 'P', 0, KEY_F1},
+    {Form::csi_letter, 'Q', 0, KEY_F2},
+    {Form::csi_letter, 'R', 0, KEY_F3},
+    {Form::csi_letter, 'S', 0, KEY_F4},
+    {Form::ss3_letter, 'A', 0, KEY_UP},
+    {Form::ss3_letter, 'B', 0, KEY_DOWN},
+    {Form::ss3_letter, 'C', 0, KEY_RIGHT},
+    {Form::ss3_letter, 'D', 0, KEY_LEFT},
+    {Form::ss3_letter, 'H', 0, KEY_HOME},
+    {Form::ss3_letter, 'F', 0, KEY_END},
+    {Form::ss3_letter, 'P', 0, KEY_F1},
+    {Form::ss3_letter, 'Q', 0, KEY_F2},
+    {Form::ss3_letter, 'R', 0, KEY_F3},
+    {Form::ss3_letter, 'S', 0, KEY_F4},
+    {Form::linux_letter, 'A', 0, KEY_F1},
+    {Form::linux_letter, 'B', 0, KEY_F2},
+    {Form::linux_letter, 'C', 0, KEY_F3},
+    {Form::linux_letter, 'D', 0, KEY_F4},
+    {Form::linux_letter, 'E', 0, KEY_F5},
+    {Form::csi_tilde, 0, 1, KEY_HOME},
+    {Form::csi_tilde, 0, 7, KEY_HOME},
+    {Form::csi_tilde, 0, 2, KEY_INSERT},
+    {Form::csi_tilde, 0, 3, KEY_DELETE},
+    {Form::csi_tilde, 0, 4, KEY_END},
+    {Form::csi_tilde, 0, 8, KEY_END},
+    {Form::csi_tilde, 0, 5, KEY_PGUP},
+    {Form::csi_tilde, 0, 6, KEY_PGDN},
+    {Form::csi_tilde, 0, 11, KEY_F1},
+    {Form::csi_tilde, 0, 12, KEY_F2},
+    {Form::csi_tilde, 0, 13, KEY_F3},
+    {Form::csi_tilde, 0, 14, KEY_F4},
+    {Form::csi_tilde, 0, 15, KEY_F5},
+    {Form::csi_tilde, 0, 17, KEY_F6},
+    {Form::csi_tilde, 0, 18, KEY_F7},
+    {Form::csi_tilde, 0, 19, KEY_F8},
+    {Form::csi_tilde, 0, 20, KEY_F9},
+    {Form::csi_tilde, 0, 21, KEY_F10},
+    {Form::csi_tilde, 0, 23, KEY_F11},
+    {Form::csi_tilde, 0, 24, KEY_F12},
+};
+
+NamedKey sequence_key(Form form, unsigned char final, int number)
 {
-    switch (number) {
-    case 1: case 7: return KEY_HOME;
-    case 2: return KEY_INSERT;
-    case 3: return KEY_DELETE;
-    case 4: case 8: return KEY_END;
-    case 5: return KEY_PGUP;
-    case 6: return KEY_PGDN;
-    case 11: case 12: case 13: case 14: case 15:
-        return static_cast<NamedKey>(KEY_F1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21:
-        return static_cast<NamedKey>(KEY_F6 + number - 17);
-    case 23: return KEY_F11;
-    case 24: return KEY_F12;
-    default: return KEY_NONE;
-    }
+    for (const SequenceRow &row : SEQUENCES)
+        if (row.form == form && row.final == final && row.number == number)
+            return row.key;
+    return KEY_NONE;
 }
 
 // The character an application-mode keypad key stands for, or 0.
@@ -174,7 +214,7 @@ int parse_numbers(const char *text, int *first, int *second)
 
 }  // namespace
 
-int TerminalKeys::feed(unsigned char byte, uint16_t *out)
+int KeyDecoder::feed(unsigned char byte, uint16_t *out)
 {
     switch (state_) {
     case State::Ground: return ground(byte, out);
@@ -186,11 +226,13 @@ int TerminalKeys::feed(unsigned char byte, uint16_t *out)
     return 0;
 }
 
-int TerminalKeys::flush(uint16_t *out)
+int KeyDecoder::flush(uint16_t *out)
 {
     int n = 0;
     if (state_ == State::Escape) {
         out[n++] = PC_ESCAPE;  // a lone Escape
+    } else if (origin_ == KeyOrigin::caller) {
+        // A caller's sequence cut off by the wait: none of it is typed.
     } else if (state_ == State::Csi && param_length_ == 0) {
         out[n++] = PC_ESCAPE;  // ESC [ with nothing after it: the two keys
         out[n++] = '[';
@@ -202,14 +244,14 @@ int TerminalKeys::flush(uint16_t *out)
     return n;
 }
 
-int TerminalKeys::ground(unsigned char byte, uint16_t *out)
+int KeyDecoder::ground(unsigned char byte, uint16_t *out)
 {
     switch (byte) {
     case 0x1B:  // ESC: a key or the start of a sequence
         state_ = State::Escape;
         return 0;
-    case 0x7F:  // the Backspace key of most terminals
-        out[0] = PC_BACKSPACE;
+    case 0x7F:  // Backspace on most terminals, Delete on some
+        out[0] = del_key_;
         return 1;
     case 0x00:  // Ctrl-@ (Ctrl-Space)
         out[0] = PC_CTRL_AT;
@@ -220,7 +262,7 @@ int TerminalKeys::ground(unsigned char byte, uint16_t *out)
     }
 }
 
-int TerminalKeys::escape(unsigned char byte, uint16_t *out)
+int KeyDecoder::escape(unsigned char byte, uint16_t *out)
 {
     if (byte == '[') {
         start_sequence(State::Csi);
@@ -229,6 +271,12 @@ int TerminalKeys::escape(unsigned char byte, uint16_t *out)
     if (byte == 'O') {
         start_sequence(State::Ss3);
         return 0;
+    }
+    if (origin_ == KeyOrigin::caller) {
+        // A caller's ESC and a key after it: the Escape is dropped (a
+        // caller's terminal has no Alt keys the kit acts on).
+        state_ = State::Ground;
+        return ground(byte, out);
     }
     if (is_letter(byte)) {  // Alt-letter
         state_ = State::Ground;
@@ -247,7 +295,7 @@ int TerminalKeys::escape(unsigned char byte, uint16_t *out)
     return 1 + ground(byte, out + 1);
 }
 
-int TerminalKeys::csi(unsigned char byte, uint16_t *out)
+int KeyDecoder::csi(unsigned char byte, uint16_t *out)
 {
     if (byte == '[' && param_length_ == 0) {  // Linux console F1-F5
         state_ = State::LinuxFunction;
@@ -262,7 +310,7 @@ int TerminalKeys::csi(unsigned char byte, uint16_t *out)
     return abandon(byte, out);
 }
 
-int TerminalKeys::ss3(unsigned char byte, uint16_t *out)
+int KeyDecoder::ss3(unsigned char byte, uint16_t *out)
 {
     if (byte >= '0' && byte <= '9') {  // old xterm's modifier digit
         keep_param(byte);
@@ -273,23 +321,24 @@ int TerminalKeys::ss3(unsigned char byte, uint16_t *out)
     return abandon(byte, out);
 }
 
-int TerminalKeys::linux_function(unsigned char byte, uint16_t *out)
+int KeyDecoder::linux_function(unsigned char byte, uint16_t *out)
 {
     state_ = State::Ground;
-    if (byte >= 'A' && byte <= 'E') {  // CSI [ A ... CSI [ E: F1-F5
-        out[0] = key_code(static_cast<NamedKey>(KEY_F1 + byte - 'A'), 0);
+    const NamedKey key = sequence_key(Form::linux_letter, byte, 0);
+    if (key != KEY_NONE) {
+        out[0] = key_code(key, 0);
         return 1;
     }
     return byte < 0x20 ? ground(byte, out) : 0;
 }
 
-int TerminalKeys::abandon(unsigned char byte, uint16_t *out)
+int KeyDecoder::abandon(unsigned char byte, uint16_t *out)
 {
     const int n = flush(out);
     return n + ground(byte, out + n);
 }
 
-int TerminalKeys::emit_final(unsigned char final, bool ss3, uint16_t *out)
+int KeyDecoder::emit_final(unsigned char final, bool ss3, uint16_t *out)
 {
     state_ = State::Ground;
     int first = 0;
@@ -302,13 +351,13 @@ int TerminalKeys::emit_final(unsigned char final, bool ss3, uint16_t *out)
     if (final == '~') {
         if (ss3 || count == 0)
             return 0;
-        key = tilde_key(first);
+        key = sequence_key(Form::csi_tilde, 0, first);
         modifier = second;
     } else if (final == 'Z' && !ss3) {
         out[0] = PC_SHIFT_TAB;  // CSI Z: back tab
         return 1;
     } else {
-        key = letter_key(final);
+        key = sequence_key(ss3 ? Form::ss3_letter : Form::csi_letter, final, 0);
         modifier = ss3 ? first : second;  // SS3 m P, or CSI 1;m P
         if (key == KEY_NONE && ss3 && count == 0 && keypad_char(final)) {
             out[0] = keypad_char(final);
@@ -321,14 +370,14 @@ int TerminalKeys::emit_final(unsigned char final, bool ss3, uint16_t *out)
     return 1;
 }
 
-void TerminalKeys::start_sequence(State state)
+void KeyDecoder::start_sequence(State state)
 {
     state_ = state;
     param_length_ = 0;
     params_[0] = '\0';
 }
 
-void TerminalKeys::keep_param(unsigned char byte)
+void KeyDecoder::keep_param(unsigned char byte)
 {
     if (param_length_ >= MAX_PARAMS) {
         // Too long for any key: mark it so the final byte yields nothing.
@@ -339,4 +388,4 @@ void TerminalKeys::keep_param(unsigned char byte)
     params_[param_length_] = '\0';
 }
 
-}  // namespace plat
+}  // namespace wk

@@ -1,18 +1,18 @@
 /*
- * terminal_keys_fuzz.cpp - the terminal key decoder on any bytes.  A zero
+ * key_decoder_fuzz.cpp - the key decoder on any bytes.  A zero
  * byte stands for a pause (the decoder is flushed, as after the wait for
  * the rest of a sequence); every key made must be a byte or a PC scan code.
  */
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 
 namespace {
 
 void check(const uint16_t *keys, int count)
 {
-    if (count < 0 || count > plat::TerminalKeys::MAX_KEYS)
+    if (count < 0 || count > wk::KeyDecoder::MAX_KEYS)
         abort();
     for (int i = 0; i < count; ++i)
         if (keys[i] > 0xFF && (keys[i] & 0xFF) != 0)
@@ -23,8 +23,8 @@ void check(const uint16_t *keys, int count)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    plat::TerminalKeys decoder;
-    uint16_t keys[plat::TerminalKeys::MAX_KEYS];
+    wk::KeyDecoder decoder;
+    uint16_t keys[wk::KeyDecoder::MAX_KEYS];
     for (size_t i = 0; i < size; ++i) {
         const int count = data[i] == 0 ? decoder.flush(keys) : decoder.feed(data[i], keys);
         check(keys, count);

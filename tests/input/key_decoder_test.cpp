@@ -1,5 +1,5 @@
 /*
- * terminal_keys_test.cpp - the keyboard sequence decoder, by table: the
+ * key_decoder_test.cpp - the key sequence decoder, by table: the
  * bytes a terminal sends and the PC key codes they stand for.
  */
 #include <gtest/gtest.h>
@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "comm/key_decoder.h"
 
 namespace {
 
-using plat::TerminalKeys;
+using wk::KeyDecoder;
 using Keys = std::vector<uint16_t>;
 
 // An empty read stands for the escape wait running out with no byte.
 const std::string WAIT_ENDS;
 
-Keys decode(TerminalKeys &decoder, const std::vector<std::string> &reads)
+Keys decode(KeyDecoder &decoder, const std::vector<std::string> &reads)
 {
     Keys keys;
-    uint16_t out[TerminalKeys::MAX_KEYS];
+    uint16_t out[KeyDecoder::MAX_KEYS];
     for (const std::string &read : reads) {
         if (read.empty()) {
             const int n = decoder.flush(out);
@@ -61,6 +61,11 @@ const SequenceCase SEQUENCES[] = {
     {"vt220_pgdn", "\x1b[6~", {0x5100}},
     {"rxvt_home", "\x1b[7~", {0x4700}},
     {"rxvt_end", "\x1b[8~", {0x4F00}},
+    // ANSI-BBS terminals
+    {"bbs_end", "\x1b[K", {0x4F00}},
+    {"bbs_insert", "\x1b[@", {0x5200}},
+    {"bbs_pgup", "\x1b[V", {0x4900}},
+    {"bbs_pgdn", "\x1b[U", {0x5100}},
     // function keys
     {"xterm_f1", "\x1bOP", {0x3B00}},
     {"xterm_f4", "\x1bOS", {0x3E00}},
@@ -120,7 +125,7 @@ TEST_P(Sequence, DecodesWholeAndSplitAtEveryByte)
 {
     const SequenceCase &c = GetParam();
     for (size_t split = 0; split <= c.bytes.size(); ++split) {
-        TerminalKeys decoder;
+        KeyDecoder decoder;
         const Keys keys = decode(decoder, {c.bytes.substr(0, split), c.bytes.substr(split)});
         EXPECT_EQ(keys, c.keys) << "split after " << split << " bytes";
         EXPECT_FALSE(decoder.pending());
@@ -152,7 +157,7 @@ class EscapeWait : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(EscapeWait, EndsTheUnfinishedSequence)
 {
-    TerminalKeys decoder;
+    KeyDecoder decoder;
     EXPECT_EQ(decode(decoder, GetParam().reads), GetParam().keys);
     EXPECT_FALSE(decoder.pending());
 }
@@ -160,10 +165,38 @@ TEST_P(EscapeWait, EndsTheUnfinishedSequence)
 INSTANTIATE_TEST_SUITE_P(Terminals, EscapeWait, ::testing::ValuesIn(WAITS),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(TerminalKeys, PendingOnlyInsideASequence)
+// A caller's terminal: ESC and a key after it is that key (the Escape is
+// dropped), a sequence cut off by the wait is typed as nothing, and DEL is
+// what the terminal's kind makes it.
+TEST(KeyDecoder, ACallersKeys)
 {
-    TerminalKeys decoder;
-    uint16_t out[TerminalKeys::MAX_KEYS];
+    const struct {
+        const char *name;
+        std::vector<std::string> reads;
+        Keys keys;
+        uint16_t del;
+    } cases[] = {
+        {"escape_then_letter", {"\x1b" "c"}, {'c'}, wk::PC_BACKSPACE},
+        {"escape_then_escape_sequence", {"\x1b\x1b[A"}, {0x4800}, wk::PC_BACKSPACE},
+        {"escape_bracket_cut_off", {"\x1b[", WAIT_ENDS, "A"}, {'A'}, wk::PC_BACKSPACE},
+        {"escape_o_cut_off", {"\x1bO", WAIT_ENDS}, {}, wk::PC_BACKSPACE},
+        {"lone_escape", {"\x1b", WAIT_ENDS}, {27}, wk::PC_BACKSPACE},
+        {"xterm_keys", {"\x1b[F\x1b[3~\x1bOH"}, {0x4F00, 0x5300, 0x4700}, wk::PC_BACKSPACE},
+        {"del_erases", {"\x7f"}, {8}, wk::PC_BACKSPACE},
+        {"del_deletes", {"\x7f"}, {0x5300}, wk::PC_DELETE},
+    };
+    for (const auto &c : cases) {
+        KeyDecoder decoder(wk::KeyOrigin::caller);
+        decoder.set_del_key(c.del);
+        EXPECT_EQ(decode(decoder, c.reads), c.keys) << c.name;
+        EXPECT_FALSE(decoder.pending()) << c.name;
+    }
+}
+
+TEST(KeyDecoder, PendingOnlyInsideASequence)
+{
+    KeyDecoder decoder;
+    uint16_t out[KeyDecoder::MAX_KEYS];
     decoder.feed('a', out);
     EXPECT_FALSE(decoder.pending());
     decoder.feed(0x1b, out);

@@ -1,12 +1,16 @@
 /*
- * terminal_keys.h - turns the byte stream of a terminal keyboard into PC
- * key codes.
+ * key_decoder.h - turns the byte stream of a terminal keyboard into PC key
+ * codes; the one decoder of key sequences, for the local keyboard and for
+ * the caller's line alike (internal).
  *
  * Key codes: an ordinary character is its byte value (1-255); a key with no
  * character is its PC scan code shifted left by 8 (Up arrow 0x4800, F1
  * 0x3B00, Alt-C 0x2E00).  The decoder understands the sequences of xterm,
- * VT220 and the Linux console (CSI and SS3 forms, with xterm's modifier
- * parameter), and ESC followed at once by a letter or digit as an Alt key.
+ * VT220, ANSI-BBS terminals and the Linux console (CSI and SS3 forms, with
+ * xterm's modifier parameter).  On the local keyboard ESC followed at once
+ * by a letter or digit is an Alt key; for a caller the Escape is dropped
+ * and the byte is a key of its own.  A sequence the table does not know is
+ * swallowed whole: none of its bytes becomes a key.
  *
  * A lone ESC cannot be told from the start of a sequence by its bytes
  * alone: the reader calls flush() when no further byte followed within its
@@ -14,14 +18,14 @@
  * The decoder does no I/O and keeps its state between calls, so a sequence
  * split over several reads decodes the same as one read whole.
  */
-#ifndef JAMBKIT_PLATFORM_TERMINAL_KEYS_H
-#define JAMBKIT_PLATFORM_TERMINAL_KEYS_H
+#ifndef JAMBKIT_COMM_KEY_DECODER_H
+#define JAMBKIT_COMM_KEY_DECODER_H
 
 #include <cstdint>
 
-namespace plat {
+namespace wk {
 
-// PC key codes the decoder produces by name.
+// PC key codes by name: the one spelling of scan codes in the kit.
 enum PcKey : uint16_t {
     PC_BACKSPACE = 8,
     PC_ENTER = 13,
@@ -47,11 +51,16 @@ enum PcKey : uint16_t {
     PC_F12 = 0x8600
 };
 
-class TerminalKeys {
+// Who is typing: the sysop's own terminal, or a caller over a line.
+enum class KeyOrigin { local_terminal, caller };
+
+class KeyDecoder {
 public:
     // Most keys one call can complete (an abandoned sequence and the byte
     // that ended it).
     static constexpr int MAX_KEYS = 4;
+
+    explicit KeyDecoder(KeyOrigin origin = KeyOrigin::local_terminal) : origin_(origin) {}
 
     // Feeds one byte; stores the keys it completes in out, returns how many.
     int feed(unsigned char byte, uint16_t *out);
@@ -59,6 +68,9 @@ public:
     int flush(uint16_t *out);
     // A sequence has begun and is not complete.
     bool pending() const { return state_ != State::Ground; }
+    // The key the DEL byte (0x7F) stands for: Backspace (the default) or
+    // Delete, by the terminal's kind.
+    void set_del_key(uint16_t key) { del_key_ = key; }
 
 private:
     enum class State {
@@ -82,11 +94,13 @@ private:
     void start_sequence(State state);
     void keep_param(unsigned char byte);
 
+    KeyOrigin origin_;
+    uint16_t del_key_ = PC_BACKSPACE;
     State state_ = State::Ground;
     char params_[MAX_PARAMS + 1] = {};
     int param_length_ = 0;
 };
 
-}  // namespace plat
+}  // namespace wk
 
 #endif
