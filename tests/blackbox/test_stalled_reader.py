@@ -19,6 +19,8 @@ CARRIER_LOST_LEVEL = 1
 HANG_UP_LEVEL = 2
 LIMIT_LEVEL = 3
 INACTIVITY_SECONDS = 8
+# The thread sanitizer slows every thread of the door several times over.
+SLOWER = 3.0 if "TSAN_OPTIONS" in os.environ else 1.0
 ALT_H = "\x1bh"
 STORY_LINES = 400
 SMALL_BUFFER = 4096
@@ -92,13 +94,13 @@ def wait_without_reading(door, seconds, console_apart):
 def end_and_check(door, checks, how, want_level, console_apart):
     """Ends the stalled door by `how` and checks it went, and its lock."""
     ended_at = time.monotonic()
-    within = 2.0
+    within = 2.0 * SLOWER
     if how == "Alt-H":
         os.write(door.fd, ALT_H.encode())
     elif how == "inactivity":
         # The kernel thread looks every 3 s; the limit's own text waits a
         # second for room that never comes.
-        within = INACTIVITY_SECONDS + 5.0
+        within = INACTIVITY_SECONDS + 5.0 * SLOWER
     else:
         os.kill(door.pid, getattr(signal, how))
     status = wait_without_reading(door, within, console_apart)

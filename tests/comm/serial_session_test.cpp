@@ -210,10 +210,11 @@ protected:
     }
     void start_sending()
     {
-        sender_ = std::thread([] {
+        sender_ = std::thread([this] {
             const std::string block(8192, 'x');
             while (wk::initialised())
                 wk::com_send_buffer(block.data(), block.size());
+            sender_done_ = true;
         });
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (wk::serial_port().blocked_since_ms == 0 && std::chrono::steady_clock::now() < give_up)
@@ -224,14 +225,15 @@ protected:
     bool sender_released(int seconds)
     {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (wk::initialised() && std::chrono::steady_clock::now() < give_up)
+        while (!sender_done_ && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (wk::initialised())
+        if (!sender_done_)
             return false;
         sender_.join();
         return true;
     }
     std::thread sender_;
+    std::atomic<bool> sender_done_{false};  // the session ended under the sender
 };
 
 TEST_F(StalledCaller, TimeRunningOutEndsTheSessionWithTheTimeLimitLevel)
