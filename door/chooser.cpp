@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "door.h"
+#include "door_menu.h"
 #include "help.h"
 #include "locks.h"
 #include "players.h"

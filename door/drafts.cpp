@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "door.h"
+#include "door_menu.h"
 #include "help.h"
 #include "jambkit.h"
 #include "jambkit/editor.h"

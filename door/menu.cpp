@@ -1,11 +1,12 @@
 /*
- * menu.cpp - the door's menu call and the main menu.
+ * menu.cpp - the main menu.
  */
 #include "menu.h"
 
 #include <cstring>
 
 #include "door.h"
+#include "door_menu.h"
 #include "help.h"
 #include "jambkit.h"
 #include "locks.h"
@@ -48,16 +49,6 @@ char main_menu_choice()
 }
 
 }  // namespace
-
-int door_menu(const char *title, const char *items, int column, int row, int level, int flags)
-{
-    if (wk_control.user_rip)
-        return rip_menu(title, items, column, row, level, flags);
-    const int attribute = wk_get_attrib();
-    const int result = wk_popup_menu(title, items, column, row, level, flags);
-    wk_set_attrib(attribute);
-    return result;
-}
 
 const char *main_menu_items(bool sysop) { return sysop ? SYSOP_ITEMS : NORMAL_ITEMS; }
 const char *main_menu_keys(bool sysop) { return sysop ? "RANVSQ" : "RANVQ"; }

@@ -8,11 +8,6 @@
 
 struct PlayerRecord;
 
-// Every menu and yes/no question of the door: the popup menu (flags 0, so
-// Escape does not cancel) or its RIP form.  The 1-based item, 0 cancelled,
-// -1 on an error.
-int door_menu(const char *title, const char *items, int column, int row, int level, int flags);
-
 // Runs the main menu until the caller quits.
 void main_menu();
 // The main menu's items and their keys, with or without the sysop item.

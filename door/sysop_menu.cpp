@@ -10,6 +10,7 @@
 #include <string>
 
 #include "door.h"
+#include "door_menu.h"
 #include "help.h"
 #include "jambkit.h"
 #include "locks.h"

@@ -18,6 +18,7 @@
 
 #include "config.h"
 #include "door.h"
+#include "door_menu.h"
 #include "drafts.h"
 #include "help.h"
 #include "jambkit.h"

@@ -15,18 +15,19 @@
  * kernel (get_hotkey).  The mutex is released around the key hook and the
  * multinode hot-key functions, which read keys themselves.
  */
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "comm/keyboard.h"
+#include "comm/node_keys.h"
 #include "core/kit_state.h"
 #include "core/session_wait.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"
 #include "jambkit/input.h"
-#include "jambkit/messaging.h"
 #include "jambkit/output.h"
 #include "jambkit/session.h"
 #include "platform/clock.h"
@@ -37,10 +38,6 @@ namespace {
 
 constexpr uint32_t LOCK_LIMIT_MS = 60000;
 constexpr uint32_t QUERY_LOCK_LIMIT_MS = 5000;
-
-constexpr unsigned char CTRL_E = 5;
-constexpr unsigned char CTRL_O = 15;
-constexpr unsigned char CTRL_T = 20;
 
 // A fixed ring with one free slot; a ring of no slots holds nothing.
 template <typename T>
@@ -98,6 +95,7 @@ KeyRing<uint16_t> hotkey_ring;
 KeyRing<InputSlot> hook_snapshot;
 bool snapshot_taken = false;
 bool node_hotkey_running = false;
+std::atomic<const NodeKeyHandler *> node_keys{nullptr};
 // The last key taken was the 0 of an extended key, so the next is its scan
 // code (Shift-Tab's 0x0F would otherwise read as Ctrl-O).
 bool scan_code_next = false;
@@ -149,30 +147,20 @@ bool offer_to_key_hook()
     return true;
 }
 
-void run_node_function(unsigned char key)
-{
-    switch (key) {
-    case CTRL_T: wk_multichat(); break;
-    case CTRL_O: wk_list_nodes(); break;
-    case CTRL_E: wk_enter_message(); break;
-    default: break;
-    }
-}
-
-// Ctrl-T, Ctrl-O and Ctrl-E run the group chat, the node list and a
-// private message when the kit talks to other nodes.  Hot keys queued one
-// behind the other run one after the other, so none is read as a key.
+// The registered node hot keys (messaging's Ctrl-T, Ctrl-O and Ctrl-E) run
+// instead of being read.  Hot keys queued one behind the other run one
+// after the other, so none is read as a key.
 bool handle_node_hotkey()
 {
     const wk_control_t &c = WK_CONTROL;
     for (;;) {
-        if (node_hotkey_running || c.max_nodes < 2 || c.single_node || input_ring.empty() ||
-            scan_code_next)
+        const NodeKeyHandler *handler = node_keys.load();
+        if (node_hotkey_running || !handler || input_ring.empty() || scan_code_next)
             return true;
         const InputSlot slot = input_ring.front();
-        if (slot.key != CTRL_T && slot.key != CTRL_O && slot.key != CTRL_E)
+        if (!handler->takes(slot.key))
             return true;
-        if (messages_on_screen()) {
+        if (handler->busy()) {
             // Close the message first; the hot key acts on the next read.
             input_ring.push_front({static_cast<unsigned char>(c.message_key), slot.source});
             return true;
@@ -181,7 +169,7 @@ bool handle_node_hotkey()
         WK_CONTROL.last_key_source = slot.source;
         node_hotkey_running = true;
         hmtxInBufSem.unlock();
-        run_node_function(slot.key);
+        handler->run(slot.key);
         node_hotkey_running = false;
         if (!relock())
             return false;
@@ -259,6 +247,11 @@ void add_key(unsigned char key, unsigned char source)
         events().input_available.post();
     input_ring.push({key, source});  // a full queue drops the key
     hmtxInBufSem.unlock();
+}
+
+void input_set_node_keys(const NodeKeyHandler *handler)
+{
+    node_keys.store(handler);
 }
 
 void return_keys(const std::vector<KeptKey> &keys)
@@ -373,7 +366,8 @@ extern "C" WK_API unsigned char wk_get_key(int wait)
             return key;
         if (!wait || !initialised())
             return 0;
-        show_pending_messages();
+        if (const NodeKeyHandler *handler = node_keys.load())
+            handler->idle();
         if (!wait_for_session_event(plat::WAIT_FOREVER) && !initialised())
             return 0;
     }

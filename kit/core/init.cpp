@@ -293,7 +293,7 @@ void finish()
     if (c.after_init_hook)
         c.after_init_hook();
     if (c.user_rip)
-        wk_clr_scr();
+        screen_clear();
 }
 
 // A caller hanging up or the BBS ending the door: end through wk_exit.
@@ -307,6 +307,7 @@ void first_call_steps()
     wk_control_t &c = WK_CONTROL;
     fill_colour_names();
     config_fill_keyword_tables();
+    console_server_add_keyword();
     make_events();
     end_session_at_process_exit();
     plat::signals_install(on_hangup_signal);
@@ -394,6 +395,7 @@ extern "C" WK_API void wk_init(void)
     allocate_line_buffers();
     choose_node();
     multinode_defaults();
+    messaging_register_keys();
     caller_defaults();
     line_prepare();
     if (!keyboard_start(c.input_buffer_size ? c.input_buffer_size : 256))

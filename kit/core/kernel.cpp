@@ -76,7 +76,7 @@ void show_warning_text(const char *text)
     if (WK_CONTROL.warning_hook)
         WK_CONTROL.warning_hook(const_cast<char *>(text));
     else
-        wk_disp_str(text);
+        screen_show_text(text);
 }
 
 // Warnings are shown on row 23 and the cursor goes back where it was.

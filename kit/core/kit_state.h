@@ -122,6 +122,8 @@ void free_line_buffers();
 void set_configuring(bool on);
 void set_called_from_configuration(bool on);
 inline void ensure_init() { init_if_needed(); }
+// Seeds the generator behind wk_random (wk_init, from the calendar clock).
+void random_seed(uint32_t seed);
 
 }  // namespace wk
 

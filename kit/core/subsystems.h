@@ -85,12 +85,16 @@ void screen_reset_for_exit(bool clear);
 void *screen_open_notice(const char *text, int left, int top, int right, int bottom,
                          unsigned char attribute, int text_column, int text_row);
 void screen_close_notice(void *handle);
-// Seeds the generator behind wk_random.
-void random_seed(uint32_t seed);
 // Cursor and text helpers for the kernel's warnings on row 23.
 void screen_show_warning(const char *text);
+// A warning where the cursor stands (wk_disp_str).
+void screen_show_text(const char *text);
+// Clears the screen for the caller (wk_clr_scr): a RIP caller's starts clean.
+void screen_clear();
 
 // --- multinode: the message pipes ---
+// Gives the input queue the messaging hot keys (Ctrl-T, Ctrl-O, Ctrl-E).
+void messaging_register_keys();
 bool pipes_start();
 // Sends the leaving message, ends the pipe thread, frees the node's entries.
 void pipes_leave();
@@ -122,6 +126,8 @@ void start_sysop_chat();
 bool console_server_start();
 // Sends viewers the last image and the end, closes the socket.
 void console_server_stop();
+// Adds the console's SysopConsole keyword to the configuration file's.
+void console_server_add_keyword();
 
 // --- dropfiles: drop files, configuration and log ---
 // Finds and reads the primary drop file; false when none could be read.

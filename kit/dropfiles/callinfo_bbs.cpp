@@ -20,44 +20,56 @@
  *   31     speed              baud
  */
 #include "dropfiles/dropfile.h"
+#include "dropfiles/line_layout.h"
 #include "jambkit/control.h"
 
 namespace wk {
 namespace {
 
-bool skip_lines(DropLines &lines, int n)
+void take_graphics(const std::string &line)
 {
-    for (int i = 0; i < n; ++i)
-        if (!lines.skip())
-            return false;
-    return true;
+    WK_CONTROL.user_ansi = line.empty() || line[0] != 'M';
 }
+
+// COMn counts ports from 0.
+void take_port(const std::string &line)
+{
+    const uint32_t n = port_line_number(line);
+    WK_CONTROL.port = static_cast<int8_t>(n);
+    WK_CONTROL.port_handle = n + 1;
+}
+
+const LineRow SKIP = skipped_line();
+
+const LineRow CALLINFO_LINES[] = {
+    cased_line(WK_LINE_FIELD(user_name), 35),              // 1
+    SKIP,                                                  // 2
+    cased_line(WK_LINE_FIELD(user_location), 25),          // 3
+    number_line(WK_LINE_FIELD(user_security)),             // 4
+    signed_line(WK_LINE_FIELD(user_timelimit)),            // 5
+    taken_line(take_graphics),                             // 6
+    cased_line(WK_LINE_FIELD(user_password), 15),          // 7
+    SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP, SKIP,  // 8-16
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),        // 17
+    SKIP, SKIP, SKIP, SKIP, SKIP,                          // 18-22
+    number_line(WK_LINE_FIELD(user_screen_length)),        // 23
+    SKIP, SKIP, SKIP, SKIP, SKIP,                          // 24-28
+    taken_line(take_port),                                 // 29
+    SKIP,                                                  // 30
+    number_line(WK_LINE_FIELD(baud)),                      // 31
+};
+static_assert(sizeof CALLINFO_LINES / sizeof CALLINFO_LINES[0] == 31, "CALLINFO.BBS has 31 lines");
 
 }  // namespace
 
 ReadResult read_callinfo_bbs(const std::string &path)
 {
-    wk_control_t &c = WK_CONTROL;
     std::string data;
     if (!load_text_file(path, &data))
         return ReadResult::failed;
-    c.drop_file_type = WK_DROP_CALLINFO;
+    WK_CONTROL.drop_file_type = WK_DROP_CALLINFO;
     DropLines lines(data, &drop_state().ends);
-    std::string line;
-    if (!lines.text(c.user_name, sizeof c.user_name, 35, true) || !lines.skip() ||
-        !lines.text(c.user_location, sizeof c.user_location, 25, true) ||
-        !lines.number(&c.user_security) || !lines.number(&c.user_timelimit) || !lines.line(&line))
-        return ReadResult::failed;
-    c.user_ansi = line.empty() || line[0] != 'M';
-    if (!lines.text(c.user_password, sizeof c.user_password, 15, true) || !skip_lines(lines, 9) ||
-        !lines.text(c.user_home_phone, sizeof c.user_home_phone, 12, true) ||
-        !skip_lines(lines, 5) || !lines.number(&c.user_screen_length) || !skip_lines(lines, 5) ||
-        !lines.line(&line))
-        return ReadResult::failed;
-    const uint32_t n = port_line_number(line);
-    c.port = static_cast<int8_t>(n);
-    c.port_handle = n + 1;
-    if (!lines.skip() || !lines.number(&c.baud))
+    if (read_lines(lines, CALLINFO_LINES) < sizeof CALLINFO_LINES / sizeof CALLINFO_LINES[0])
         return ReadResult::failed;
     return ReadResult::ok;
 }

@@ -29,110 +29,113 @@
  * unchanged.
  */
 #include "dropfiles/dropfile.h"
+#include "dropfiles/line_layout.h"
 #include "jambkit/control.h"
 
 namespace wk {
 namespace {
 
-const int LATER_BUFFERS[] = {2, 7, 8, 9, 10, 11, 12};
+void take_sex(const std::string &line)
+{
+    WK_CONTROL.user_sex = line.empty() ? 0 : static_cast<uint8_t>(line[0]);
+}
+
+void write_sex(LineWriter &out)
+{
+    const uint8_t sex = WK_CONTROL.user_sex;
+    out.text(sex ? std::string(1, static_cast<char>(sex)) : std::string());
+}
+
+// The co-sysop and sysop flags are kept as the numbers they were.
+bool read_cosysop(DropLines &lines) { return lines.number(&drop_state().chain_cosysop); }
+void write_cosysop(LineWriter &out) { out.number(drop_state().chain_cosysop); }
+bool read_sysop(DropLines &lines) { return lines.number(&drop_state().chain_sysop); }
+void write_sysop(LineWriter &out) { out.number(drop_state().chain_sysop); }
+
+void write_remote_flag(LineWriter &out)
+{
+    out.text(WK_CONTROL.baud == 0 ? "0" : "1");
+}
+
+void take_seconds_left(const std::string &line)
+{
+    WK_CONTROL.user_timelimit = static_cast<int16_t>(leading_number(line) / 60);
+}
+
+void write_seconds_left(LineWriter &out)
+{
+    out.text("    " + std::to_string(WK_CONTROL.user_timelimit * 60) + ".00");
+}
+
+void take_speed(const std::string &line)
+{
+    WK_CONTROL.baud = line.compare(0, 2, "KB") == 0 ? 0 : leading_number(line);
+}
+
+void write_speed(LineWriter &out)
+{
+    const uint32_t baud = WK_CONTROL.baud;
+    out.text(baud == 0 ? std::string("KB") : std::to_string(baud));
+}
+
+const LineRow CHAIN_LINES[] = {
+    signed_line(WK_LINE_FIELD(user_record)),            // 1
+    cased_line(WK_LINE_FIELD(user_handle), 34),         // 2
+    cased_line(WK_LINE_FIELD(user_name), 34),           // 3
+    cased_line(WK_LINE_FIELD(user_callsign), 11),       // 4
+    kept_line_row(0),                                   // 5 age
+    taken_line(take_sex, write_sex),                    // 6
+    kept_line_row(1),                                   // 7 gold
+    text_line(WK_LINE_FIELD(user_last_date), 8),        // 8
+    number_line(WK_LINE_FIELD(user_screen_width)),      // 9
+    number_line(WK_LINE_FIELD(user_screen_length)),     // 10
+    number_line(WK_LINE_FIELD(user_security)),          // 11
+    special_line(read_cosysop, write_cosysop),          // 12
+    special_line(read_sysop, write_sysop),              // 13
+    number_line(WK_LINE_FIELD(user_ansi)),              // 14
+    skipped_line(write_remote_flag),                    // 15
+    taken_line(take_seconds_left, write_seconds_left),  // 16
+    kept_line_row(3),                                   // 17
+    kept_line_row(4),                                   // 18
+    kept_line_row(5),                                   // 19
+    taken_line(take_speed, write_speed),                // 20
+    port_line(),                                        // 21
+    kept_line_row(6),                                   // 22 BBS name
+    cased_line(WK_LINE_FIELD(user_password), 14),       // 23 sysop's name
+    kept_line_row(2),                                   // 24-30
+    kept_line_row(7),
+    kept_line_row(8),
+    kept_line_row(9),
+    kept_line_row(10),
+    kept_line_row(11),
+    kept_line_row(12),
+};
+static_assert(sizeof CHAIN_LINES / sizeof CHAIN_LINES[0] == 30, "CHAIN.TXT has 30 lines");
 
 }  // namespace
 
 ReadResult read_chain_txt(const std::string &path)
 {
-    wk_control_t &c = WK_CONTROL;
     DropState &s = drop_state();
     std::string data;
     if (!load_text_file(path, &data))
         return ReadResult::failed;
-    c.drop_file_type = WK_DROP_CHAIN;
+    WK_CONTROL.drop_file_type = WK_DROP_CHAIN;
     DropLines lines(data, &s.ends);
-    std::string line;
-    if (!lines.line(&line))
+    const size_t read = read_lines(lines, CHAIN_LINES);
+    if (read == 0)
         return ReadResult::invalid_format;
-    c.user_record = static_cast<int16_t>(leading_number(line));
-    if (!lines.line(&line, 34))
+    if (read < sizeof CHAIN_LINES / sizeof CHAIN_LINES[0])
         return ReadResult::failed;
-    set_text(c.user_handle, name_case(line));
-    if (!lines.line(&line, 34))
-        return ReadResult::failed;
-    set_text(c.user_name, name_case(line));
-    if (!lines.line(&line, 11))
-        return ReadResult::failed;
-    set_text(c.user_callsign, name_case(line));
-    if (!lines.keep(0) || !lines.line(&line))
-        return ReadResult::failed;
-    c.user_sex = line.empty() ? 0 : static_cast<uint8_t>(line[0]);
-    if (!lines.keep(1) || !lines.line(&line))
-        return ReadResult::failed;
-    set_text(c.user_last_date, first(line, 8));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_screen_width = static_cast<uint8_t>(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_screen_length = static_cast<uint16_t>(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_security = static_cast<uint16_t>(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    s.chain_cosysop = leading_number(line);
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    s.chain_sysop = leading_number(line);
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_ansi = static_cast<uint8_t>(leading_number(line));
-    if (!lines.skip() || !lines.line(&line))
-        return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line) / 60);
-    if (!lines.keep(3) || !lines.keep(4) || !lines.keep(5) || !lines.line(&line))
-        return ReadResult::failed;
-    c.baud = line.compare(0, 2, "KB") == 0 ? 0 : leading_number(line);
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    set_port_from_number(leading_number(line));
-    if (!lines.keep(6) || !lines.line(&line, 14))
-        return ReadResult::failed;
-    set_text(c.user_password, name_case(line));
-    for (int index : LATER_BUFFERS)
-        if (!lines.keep(index))
-            return ReadResult::failed;
     s.tail = lines.from(lines.position());
     return ReadResult::ok;
 }
 
 bool write_chain_txt(const std::string &path)
 {
-    const wk_control_t &c = WK_CONTROL;
     const DropState &s = drop_state();
     LineWriter out(s.ends);
-    out.number(c.user_record);
-    out.text(c.user_handle);
-    out.text(c.user_name);
-    out.text(c.user_callsign);
-    out.buffer(0);
-    out.text(c.user_sex ? std::string(1, static_cast<char>(c.user_sex)) : std::string());
-    out.buffer(1);
-    out.text(c.user_last_date);
-    out.number(c.user_screen_width);
-    out.number(c.user_screen_length);
-    out.number(c.user_security);
-    out.number(s.chain_cosysop);
-    out.number(s.chain_sysop);
-    out.number(c.user_ansi);
-    out.text(c.baud == 0 ? "0" : "1");
-    out.text("    " + std::to_string(c.user_timelimit * 60) + ".00");
-    out.buffer(3);
-    out.buffer(4);
-    out.buffer(5);
-    out.text(c.baud == 0 ? std::string("KB") : std::to_string(c.baud));
-    out.number(port_line_value());
-    out.buffer(6);
-    out.text(c.user_password);
-    for (int index : LATER_BUFFERS)
-        out.buffer(index);
+    write_lines(out, CHAIN_LINES);
     out.raw(s.tail);
     return replace_drop_file(path, out.data());
 }

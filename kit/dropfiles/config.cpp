@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 
 #include "core/kit_state.h"
@@ -19,59 +20,13 @@
 #include "dropfiles/text_lines.h"
 #include "jambkit/config.h"
 #include "jambkit/control.h"
+#include "jambkit/output.h"
 #include "jambkit/session.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "sysop/console_server.h"
-
-// Colour words are decoded by the output module when it is linked in.
-extern "C" unsigned char wk_colour_config(char *text) __attribute__((weak));
 
 namespace wk {
 namespace {
-
-// Positions in config_keywords; the order is the table's.
-enum Keyword {
-    KW_NODE, KW_BBS_DIR, KW_DOOR_DIR, KW_LOG_FILE_NAME, KW_DISABLE_LOGGING,
-    KW_SUNDAY_PAGING, KW_SATURDAY_PAGING = KW_SUNDAY_PAGING + 6,
-    KW_MAXIMUM_DOOR_TIME, KW_SYSOP_NAME, KW_SYSTEM_NAME, KW_SWAPPING_DISABLE,
-    KW_SWAPPING_DIR, KW_SWAPPING_NO_EMS, KW_LOCKED_BPS, KW_SERIAL_PORT,
-    KW_CUSTOM_FILE_NAME, KW_CUSTOM_FILE_LINE, KW_INACTIVITY_TIMEOUT, KW_PAGE_DURATION,
-    KW_CHAT_USER_COLOUR, KW_CHAT_SYSOP_COLOUR, KW_LIST_TITLE_COLOUR, KW_LIST_NAME_COLOUR,
-    KW_LIST_SIZE_COLOUR, KW_LIST_DESCRIPTION_COLOUR, KW_LIST_OFFLINE_COLOUR,
-    KW_PERSONALITY, KW_NO_FOSSIL, KW_PORT_ADDRESS, KW_PORT_IRQ, KW_RECEIVE_BUFFER,
-    KW_TRANSMIT_BUFFER, KW_PAGE_PROMPT_COLOUR, KW_LOCAL_MODE, KW_POPUP_TITLE_COLOUR,
-    KW_POPUP_BORDER_COLOUR, KW_POPUP_TEXT_COLOUR, KW_POPUP_KEY_COLOUR,
-    KW_POPUP_HIGHLIGHT_COLOUR, KW_POPUP_HIGHKEY_COLOUR, KW_NO_FIFO, KW_FIFO_TRIGGER_SIZE,
-    KW_COUNT
-};
-static_assert(static_cast<int>(KW_COUNT) == static_cast<int>(WK_CONFIG_KEYWORDS), "one entry per configuration keyword");
-
-const char *const MAIN_KEYWORDS[WK_CONFIG_KEYWORDS] = {
-    "Node", "BBSDir", "DoorDir", "LogFileName", "DisableLogging",
-    "SundayPagingHours", "MondayPagingHours", "TuesdayPagingHours", "WednesdayPagingHours",
-    "ThursdayPagingHours", "FridayPagingHours", "SaturdayPagingHours",
-    "MaximumDoorTime", "SysopName", "SystemName", "SwappingDisable", "SwappingDir",
-    "SwappingNoEMS", "LockedBPS", "SerialPort", "CustomFileName", "CustomFileLine",
-    "InactivityTimeout", "PageDuration", "ChatUserColour", "ChatSysopColour",
-    "FileListTitleColour", "FileListNameColour", "FileListSizeColour",
-    "FileListDescriptionColour", "FileListOfflineColour", "Personality", "NoFossil",
-    "PortAddress", "PortIRQ", "ReceiveBuffer", "TransmitBuffer", "PagePromptColour",
-    "LocalMode", "PopupMenuTitleColour", "PopupMenuBorderColour", "PopupMenuTextColour",
-    "PopupMenuKeyColour", "PopupMenuHighlightColour", "PopupMenuHighKeyColour", "NoFIFO",
-    "FIFOTriggerSize"};
-
-const char *const CUSTOM_KEYWORDS[WK_CUSTOM_KEYWORDS] = {
-    "Ignore", "ComPort", "FossilPort", "ModemBPS", "LocalMode", "UserName",
-    "UserFirstName", "UserLastName", "Alias", "HoursLeft", "MinutesLeft", "SecondsLeft",
-    "ANSI", "AVATAR", "PagePausing", "ScreenLength", "ScreenClearing", "Security", "City",
-    "Node", "SysopName", "SysopFirstName", "SysopLastName", "SystemName", "RIP"};
-
-// Keywords for the ways Linux BBSes hand over a caller.  They are kept out
-// of the renamable table, whose size and order doors may rely on.
-enum HostKeyword { HK_STANDARD_IO, HK_SOCKET_HANDLE, HK_RAW_SOCKET, HK_UTF8, HK_DEL_KEY, HK_COUNT };
-const char *const HOST_KEYWORDS[HK_COUNT] = {"StandardIO", "SocketHandle", "RawSocket", "UTF8",
-                                             "DelKey"};
 
 constexpr size_t CONFIG_LINE_LIMIT = 256;
 constexpr size_t KEYWORD_LIMIT = 32;
@@ -110,12 +65,6 @@ void set_path_field(char *field, size_t size, const char *value)
 {
     if (strlen(value) < size)
         set_text(field, size, value);
-}
-
-void set_colour(uint8_t *field, char *value)
-{
-    if (wk_colour_config != nullptr)
-        *field = wk_colour_config(value);
 }
 
 int minutes_of(const long time[3])
@@ -173,104 +122,193 @@ long non_negative(const char *text)
     return config_number(text);
 }
 
-void apply_keyword(int keyword, char *value, int weekday)
+void take_node(const char *value)
 {
-    wk_control_t &c = WK_CONTROL;
-    const long number = config_number(value);
-    switch (keyword) {
-    case KW_NODE: _NODE_NUMBER = static_cast<int32_t>(number); break;
-    case KW_BBS_DIR: set_path_field(c.bbs_dir, sizeof c.bbs_dir, value); break;
-    case KW_DOOR_DIR: take_door_dir(value); break;
-    case KW_LOG_FILE_NAME: set_path_field(c.logfile_name, sizeof c.logfile_name, value); break;
-    case KW_DISABLE_LOGGING: c.disable_logging = 1; break;
-    case KW_MAXIMUM_DOOR_TIME: c.maximum_door_time = static_cast<uint16_t>(number); break;
-    case KW_SYSOP_NAME:
-        deferred.sysop_seen = true;
-        deferred.sysop_name = first(value, NAME_LIMIT);
+    _NODE_NUMBER = static_cast<int32_t>(config_number(value));
+}
+
+void take_sysop_name(const char *value)
+{
+    deferred.sysop_seen = true;
+    deferred.sysop_name = first(value, NAME_LIMIT);
+}
+
+void take_system_name(const char *value)
+{
+    deferred.system_seen = true;
+    deferred.system_name = first(value, NAME_LIMIT);
+}
+
+void take_custom_file_name(const char *value)
+{
+    if (!custom_file_is_open() && !WK_CONTROL.force_local)
+        custom_file_open(value);
+}
+
+void take_custom_file_line(const char *value)
+{
+    custom_file_line(value);
+}
+
+void take_inactivity(const char *value)
+{
+    deferred.inactivity_seen = true;
+    deferred.inactivity = non_negative(value);
+}
+
+void take_page_duration(const char *value)
+{
+    deferred.page_duration_seen = true;
+    deferred.page_duration = config_number(value);
+}
+
+void take_personality(const char *value)
+{
+    personality = first(value, PERSONALITY_LIMIT);
+}
+
+void take_socket_handle(const char *value)
+{
+    WK_CONTROL.line_handle_given = 1;
+    WK_CONTROL.line_handle = static_cast<int32_t>(config_number(value) & 0x7FFFFFFF);
+}
+
+// "Backspace" (xterm and its kind) or "Delete" (BBS terminals); anything
+// else leaves the choice to the terminal's type.
+void take_del_key(const char *value)
+{
+    if (strcasecmp(value, "Backspace") == 0)
+        WK_CONTROL.line_del_key = WK_DEL_BACKSPACE;
+    else if (strcasecmp(value, "Delete") == 0)
+        WK_CONTROL.line_del_key = WK_DEL_DELETE;
+}
+
+using Kind = ConfigKeyword::Kind;
+// A control record field: its offset and its size.
+#define WK_FIELD(name) offsetof(wk_control_t, name), sizeof(wk_control_t::name)
+#define WK_ACTION(function) 0, 0, function
+
+// The renamable table's rows, in its order (doors rename entries by their
+// position in config_keywords).
+const ConfigKeyword MAIN_KEYWORDS[] = {
+    {"Node", Kind::action, WK_ACTION(take_node)},
+    {"BBSDir", Kind::path, WK_FIELD(bbs_dir)},
+    {"DoorDir", Kind::action, WK_ACTION(take_door_dir)},
+    {"LogFileName", Kind::path, WK_FIELD(logfile_name)},
+    {"DisableLogging", Kind::flag, WK_FIELD(disable_logging)},
+    {"SundayPagingHours", Kind::paging_hours, 0, 0},
+    {"MondayPagingHours", Kind::paging_hours, 0, 1},
+    {"TuesdayPagingHours", Kind::paging_hours, 0, 2},
+    {"WednesdayPagingHours", Kind::paging_hours, 0, 3},
+    {"ThursdayPagingHours", Kind::paging_hours, 0, 4},
+    {"FridayPagingHours", Kind::paging_hours, 0, 5},
+    {"SaturdayPagingHours", Kind::paging_hours, 0, 6},
+    {"MaximumDoorTime", Kind::number, WK_FIELD(maximum_door_time)},
+    {"SysopName", Kind::action, WK_ACTION(take_sysop_name)},
+    {"SystemName", Kind::action, WK_ACTION(take_system_name)},
+    {"SwappingDisable", Kind::flag, WK_FIELD(swapping_disable)},
+    {"SwappingDir", Kind::text, WK_FIELD(swap_path)},
+    {"SwappingNoEMS", Kind::flag, WK_FIELD(swapping_no_ems)},
+    // Accepted for old files; the BBS gives the line.
+    {"LockedBPS", Kind::ignored, 0, 0},
+    {"SerialPort", Kind::ignored, 0, 0},
+    {"CustomFileName", Kind::action, WK_ACTION(take_custom_file_name)},
+    {"CustomFileLine", Kind::action, WK_ACTION(take_custom_file_line)},
+    {"InactivityTimeout", Kind::action, WK_ACTION(take_inactivity)},
+    {"PageDuration", Kind::action, WK_ACTION(take_page_duration)},
+    {"ChatUserColour", Kind::colour, WK_FIELD(colour_chat_user)},
+    {"ChatSysopColour", Kind::colour, WK_FIELD(colour_chat_sysop)},
+    {"FileListTitleColour", Kind::colour, WK_FIELD(colour_list_title)},
+    {"FileListNameColour", Kind::colour, WK_FIELD(colour_list_name)},
+    {"FileListSizeColour", Kind::colour, WK_FIELD(colour_list_size)},
+    {"FileListDescriptionColour", Kind::colour, WK_FIELD(colour_list_description)},
+    {"FileListOfflineColour", Kind::colour, WK_FIELD(colour_list_offline)},
+    {"Personality", Kind::action, WK_ACTION(take_personality)},
+    {"NoFossil", Kind::flag, WK_FIELD(no_fossil)},
+    {"PortAddress", Kind::hexadecimal, WK_FIELD(port_address)},
+    {"PortIRQ", Kind::number, WK_FIELD(port_irq)},
+    {"ReceiveBuffer", Kind::number, WK_FIELD(receive_buffer_size)},
+    {"TransmitBuffer", Kind::number, WK_FIELD(transmit_buffer_size)},
+    {"PagePromptColour", Kind::colour, WK_FIELD(colour_continue_prompt)},
+    {"LocalMode", Kind::flag, WK_FIELD(force_local)},
+    {"PopupMenuTitleColour", Kind::colour, WK_FIELD(colour_popup_title)},
+    {"PopupMenuBorderColour", Kind::colour, WK_FIELD(colour_popup_border)},
+    {"PopupMenuTextColour", Kind::colour, WK_FIELD(colour_popup_text)},
+    {"PopupMenuKeyColour", Kind::colour, WK_FIELD(colour_popup_key)},
+    {"PopupMenuHighlightColour", Kind::colour, WK_FIELD(colour_popup_highlight)},
+    {"PopupMenuHighKeyColour", Kind::colour, WK_FIELD(colour_popup_highkey)},
+    {"NoFIFO", Kind::flag, WK_FIELD(no_fifo)},
+    {"FIFOTriggerSize", Kind::number, WK_FIELD(fifo_trigger_size)},
+};
+static_assert(sizeof MAIN_KEYWORDS / sizeof MAIN_KEYWORDS[0] == WK_CONFIG_KEYWORDS,
+              "one row per entry of the renamable table");
+
+// The ways Linux BBSes hand over a caller.  They are kept out of the
+// renamable table, whose size and order doors may rely on.
+const ConfigKeyword HOST_KEYWORDS[] = {
+    {"StandardIO", Kind::flag, WK_FIELD(line_stdio)},
+    {"SocketHandle", Kind::action, WK_ACTION(take_socket_handle)},
+    {"RawSocket", Kind::flag, WK_FIELD(line_raw)},
+    {"UTF8", Kind::flag, WK_FIELD(line_utf8)},
+    {"DelKey", Kind::action, WK_ACTION(take_del_key)},
+};
+
+#undef WK_FIELD
+#undef WK_ACTION
+
+// Rows other subsystems added, looked up after the host keywords.
+constexpr size_t ADDED_LISTS = 8;
+struct AddedRows {
+    const ConfigKeyword *rows;
+    size_t count;
+};
+AddedRows added[ADDED_LISTS];
+size_t added_lists = 0;
+
+void apply_row(const ConfigKeyword &row, const char *value, int weekday)
+{
+    uint8_t *field = reinterpret_cast<uint8_t *>(&WK_CONTROL) + row.member;
+    char *text = reinterpret_cast<char *>(field);
+    switch (row.kind) {
+    case Kind::flag: *field = 1; break;
+    case Kind::number:
+        set_number(field, row.limit, static_cast<uint32_t>(config_number(value)));
         break;
-    case KW_SYSTEM_NAME:
-        deferred.system_seen = true;
-        deferred.system_name = first(value, NAME_LIMIT);
+    case Kind::hexadecimal:
+        set_number(field, row.limit, static_cast<uint32_t>(hexadecimal(value)));
         break;
-    case KW_SWAPPING_DISABLE: c.swapping_disable = 1; break;
-    case KW_SWAPPING_DIR: set_text(c.swap_path, first(value, 79)); break;
-    case KW_SWAPPING_NO_EMS: c.swapping_no_ems = 1; break;
-    case KW_LOCKED_BPS:
-    case KW_SERIAL_PORT: break;  // accepted for old files; the BBS gives the line
-    case KW_CUSTOM_FILE_NAME:
-        if (!custom_file_is_open() && !c.force_local)
-            custom_file_open(value);
-        break;
-    case KW_CUSTOM_FILE_LINE: custom_file_line(value); break;
-    case KW_INACTIVITY_TIMEOUT:
-        deferred.inactivity_seen = true;
-        deferred.inactivity = non_negative(value);
-        break;
-    case KW_PAGE_DURATION:
-        deferred.page_duration_seen = true;
-        deferred.page_duration = number;
-        break;
-    case KW_CHAT_USER_COLOUR: set_colour(&c.colour_chat_user, value); break;
-    case KW_CHAT_SYSOP_COLOUR: set_colour(&c.colour_chat_sysop, value); break;
-    case KW_LIST_TITLE_COLOUR: set_colour(&c.colour_list_title, value); break;
-    case KW_LIST_NAME_COLOUR: set_colour(&c.colour_list_name, value); break;
-    case KW_LIST_SIZE_COLOUR: set_colour(&c.colour_list_size, value); break;
-    case KW_LIST_DESCRIPTION_COLOUR: set_colour(&c.colour_list_description, value); break;
-    case KW_LIST_OFFLINE_COLOUR: set_colour(&c.colour_list_offline, value); break;
-    case KW_PERSONALITY: personality = first(value, PERSONALITY_LIMIT); break;
-    case KW_NO_FOSSIL: c.no_fossil = 1; break;
-    case KW_PORT_ADDRESS: c.port_address = static_cast<uint16_t>(hexadecimal(value)); break;
-    case KW_PORT_IRQ: c.port_irq = static_cast<uint8_t>(number); break;
-    case KW_RECEIVE_BUFFER: c.receive_buffer_size = static_cast<uint16_t>(number); break;
-    case KW_TRANSMIT_BUFFER: c.transmit_buffer_size = static_cast<uint16_t>(number); break;
-    case KW_PAGE_PROMPT_COLOUR: set_colour(&c.colour_continue_prompt, value); break;
-    case KW_LOCAL_MODE: c.force_local = 1; break;
-    case KW_POPUP_TITLE_COLOUR: set_colour(&c.colour_popup_title, value); break;
-    case KW_POPUP_BORDER_COLOUR: set_colour(&c.colour_popup_border, value); break;
-    case KW_POPUP_TEXT_COLOUR: set_colour(&c.colour_popup_text, value); break;
-    case KW_POPUP_KEY_COLOUR: set_colour(&c.colour_popup_key, value); break;
-    case KW_POPUP_HIGHLIGHT_COLOUR: set_colour(&c.colour_popup_highlight, value); break;
-    case KW_POPUP_HIGHKEY_COLOUR: set_colour(&c.colour_popup_highkey, value); break;
-    case KW_NO_FIFO: c.no_fifo = 1; break;
-    case KW_FIFO_TRIGGER_SIZE: c.fifo_trigger_size = static_cast<uint8_t>(number); break;
-    default:
-        if (keyword == KW_SUNDAY_PAGING + weekday)
+    case Kind::text: set_text(text, row.limit, value); break;
+    case Kind::path: set_path_field(text, row.limit, value); break;
+    case Kind::colour: *field = wk_colour_config(value); break;
+    case Kind::paging_hours:
+        if (static_cast<int>(row.limit) == weekday)
             take_paging_hours(value);
         break;  // another day's paging hours
+    case Kind::ignored: break;
+    case Kind::action: row.action(value); break;
     }
 }
 
-// A keyword of the Linux hosts; false when the keyword is none of them.
-bool apply_host_keyword(const char *keyword, const char *value)
+// The row of a keyword outside the renamable table; null when none.
+const ConfigKeyword *find_other_keyword(const char *keyword)
 {
-    wk_control_t &c = WK_CONTROL;
-    int index = 0;
-    while (index < HK_COUNT && strcasecmp(keyword, HOST_KEYWORDS[index]) != 0)
-        ++index;
-    switch (index) {
-    case HK_STANDARD_IO: c.line_stdio = 1; return true;
-    case HK_SOCKET_HANDLE:
-        c.line_handle_given = 1;
-        c.line_handle = static_cast<int32_t>(config_number(value) & 0x7FFFFFFF);
-        return true;
-    case HK_RAW_SOCKET: c.line_raw = 1; return true;
-    case HK_UTF8: c.line_utf8 = 1; return true;
-    case HK_DEL_KEY:  // "Backspace" (xterm and its kind) or "Delete" (BBS terminals)
-        if (strcasecmp(value, "Backspace") == 0)
-            c.line_del_key = WK_DEL_BACKSPACE;
-        else if (strcasecmp(value, "Delete") == 0)
-            c.line_del_key = WK_DEL_DELETE;
-        return true;
-    default: return false;
-    }
+    for (const ConfigKeyword &row : HOST_KEYWORDS)
+        if (strcasecmp(keyword, row.name) == 0)
+            return &row;
+    for (size_t list = 0; list < added_lists; ++list)
+        for (size_t i = 0; i < added[list].count; ++i)
+            if (strcasecmp(keyword, added[list].rows[i].name) == 0)
+                return &added[list].rows[i];
+    return nullptr;
 }
 
-int find_keyword(const char *keyword)
+// The row of a keyword: the renamable table by its current names first.
+const ConfigKeyword *find_keyword(const char *keyword)
 {
     for (int i = 0; i < WK_CONFIG_KEYWORDS; ++i)
         if (strcasecmp(keyword, WK_CONTROL.config_keywords[i]) == 0)
-            return i;
-    return -1;
+            return &MAIN_KEYWORDS[i];
+    return find_other_keyword(keyword);
 }
 
 // One line of the file, at most CONFIG_LINE_LIMIT characters of it.
@@ -298,11 +336,8 @@ void parse_line(std::string line, int weekday)
     std::string value_text = line.substr(value_start, value_end - value_start);
     char value[CONFIG_LINE_LIMIT + 1];
     set_text(value, value_text);
-    const int index = find_keyword(keyword);
-    if (index >= 0)
-        apply_keyword(index, value, weekday);
-    else if (!apply_host_keyword(keyword, value) && strcasecmp(keyword, "SYSOPCONSOLE") == 0)
-        console_server_configure(value);  // beside the renamable table, which is full
+    if (const ConfigKeyword *row = find_keyword(keyword))
+        apply_row(*row, value, weekday);
     if (WK_CONTROL.config_line_hook)
         WK_CONTROL.config_line_hook(keyword, value);
 }
@@ -417,10 +452,19 @@ void config_fill_keyword_tables()
     wk_control_t &c = WK_CONTROL;
     for (int i = 0; i < WK_CONFIG_KEYWORDS; ++i)
         if (c.config_keywords[i][0] == '\0')
-            set_text(c.config_keywords[i], MAIN_KEYWORDS[i]);
+            set_text(c.config_keywords[i], MAIN_KEYWORDS[i].name);
     for (int i = 0; i < WK_CUSTOM_KEYWORDS; ++i)
         if (c.custom_keywords[i][0] == '\0')
-            set_text(c.custom_keywords[i], CUSTOM_KEYWORDS[i]);
+            set_text(c.custom_keywords[i], custom_keyword_name(i));
+}
+
+void config_add_keywords(const ConfigKeyword *rows, size_t count)
+{
+    for (size_t list = 0; list < added_lists; ++list)
+        if (added[list].rows == rows)
+            return;  // a later session of the same process adds them again
+    if (added_lists < ADDED_LISTS)
+        added[added_lists++] = {rows, count};
 }
 
 const char *config_system_name()

@@ -21,6 +21,8 @@
  */
 #include <strings.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -32,82 +34,136 @@
 namespace wk {
 namespace {
 
-enum CustomKeyword {
-    CK_IGNORE, CK_COM_PORT, CK_FOSSIL_PORT, CK_MODEM_BPS, CK_LOCAL_MODE, CK_USER_NAME,
-    CK_USER_FIRST_NAME, CK_USER_LAST_NAME, CK_ALIAS, CK_HOURS_LEFT, CK_MINUTES_LEFT,
-    CK_SECONDS_LEFT, CK_ANSI, CK_AVATAR, CK_PAGE_PAUSING, CK_SCREEN_LENGTH,
-    CK_SCREEN_CLEARING, CK_SECURITY, CK_CITY, CK_NODE, CK_SYSOP_NAME, CK_SYSOP_FIRST_NAME,
-    CK_SYSOP_LAST_NAME, CK_SYSTEM_NAME, CK_RIP, CK_COUNT
-};
-static_assert(static_cast<int>(CK_COUNT) == static_cast<int>(WK_CUSTOM_KEYWORDS), "one entry per custom line keyword");
-
 constexpr size_t CUSTOM_LINE_LIMIT = 254;
 
 std::unique_ptr<TextReader> custom_file;
 
+// What a custom drop-file line holds, by its line keyword.
+struct CustomLine {
+    enum class Kind {
+        ignored,     // nothing
+        number,      // decimal digits into a field of 1, 2 or 4 bytes
+        yes_no,      // a yes/no flag (config_yes)
+        cased_text,  // the line in name case, cut to `limit`
+        text,        // the line as it stands, cut to `limit`
+        last_name,   // " " and the name in name case, the field kept to `limit`
+        action,      // the row's function takes the line
+    };
+    const char *name;
+    Kind kind;
+    size_t member = 0;  // offset of the field in wk_control_t
+    size_t size = 0;    // the field's size
+    size_t limit = 0;
+    void (*action)(const char *line) = nullptr;
+};
+
 // The time a line gives, in minutes, by how many numbers it holds.
-long minutes_from(int keyword, const char *line)
+long hours_of(const long t[3], int) { return t[0] * 60; }
+long minutes_of(const long t[3], int count) { return count == 1 ? t[0] : t[0] * 60 + t[1]; }
+long seconds_of(const long t[3], int count)
+{
+    if (count == 1)
+        return t[0] / 60;
+    if (count == 2)
+        return t[0] + t[1] / 60;
+    return t[0] * 60 + t[1] + t[2] / 60;
+}
+
+void add_time(const char *line, long (*minutes)(const long t[3], int count))
 {
     long t[3];
     const int count = config_time(line, t, nullptr);
-    switch (keyword) {
-    case CK_HOURS_LEFT: return t[0] * 60;
-    case CK_MINUTES_LEFT: return count == 1 ? t[0] : t[0] * 60 + t[1];
-    default:  // seconds left
-        if (count == 1)
-            return t[0] / 60;
-        if (count == 2)
-            return t[0] + t[1] / 60;
-        return t[0] * 60 + t[1] + t[2] / 60;
-    }
+    WK_CONTROL.user_timelimit = static_cast<int16_t>(WK_CONTROL.user_timelimit + minutes(t, count));
 }
 
-void append_name(char *field, size_t room, const char *line)
+void take_hours_left(const char *line) { add_time(line, hours_of); }
+void take_minutes_left(const char *line) { add_time(line, minutes_of); }
+void take_seconds_left(const char *line) { add_time(line, seconds_of); }
+
+void take_com_port(const char *line)
 {
-    append_text(field, room, " ");
-    append_text(field, room, name_case(line));
+    WK_CONTROL.port = static_cast<int8_t>(config_number(line) - 1);
 }
 
-void apply_line(int keyword, const std::string &text)
+void take_fossil_port(const char *line)
 {
-    wk_control_t &c = WK_CONTROL;
+    WK_CONTROL.port = static_cast<int8_t>(config_number(line));
+}
+
+void take_local_mode(const char *line)
+{
+    if (config_yes(line))
+        WK_CONTROL.baud = 0;
+}
+
+void take_screen_clearing(const char *line)
+{
+    uint8_t &attribute = WK_CONTROL.user_attribute;
+    attribute = static_cast<uint8_t>(config_yes(line) ? attribute | 0x02 : attribute & ~0x02);
+}
+
+void take_node(const char *line)
+{
+    _NODE_NUMBER = static_cast<int32_t>(config_number(line));
+}
+
+using Kind = CustomLine::Kind;
+#define WK_FIELD(name) offsetof(wk_control_t, name), sizeof(wk_control_t::name)
+#define WK_ACTION(function) 0, 0, 0, function
+
+// The renamable table's rows, in its order (doors rename entries by their
+// position in custom_keywords).
+const CustomLine CUSTOM_LINES[] = {
+    {"Ignore", Kind::ignored},
+    {"ComPort", Kind::action, WK_ACTION(take_com_port)},
+    {"FossilPort", Kind::action, WK_ACTION(take_fossil_port)},
+    {"ModemBPS", Kind::number, WK_FIELD(baud)},
+    {"LocalMode", Kind::action, WK_ACTION(take_local_mode)},
+    {"UserName", Kind::cased_text, WK_FIELD(user_name), 34},
+    {"UserFirstName", Kind::cased_text, WK_FIELD(user_name), 34},
+    {"UserLastName", Kind::last_name, WK_FIELD(user_name), 35},
+    {"Alias", Kind::cased_text, WK_FIELD(user_handle), 35},
+    {"HoursLeft", Kind::action, WK_ACTION(take_hours_left)},
+    {"MinutesLeft", Kind::action, WK_ACTION(take_minutes_left)},
+    {"SecondsLeft", Kind::action, WK_ACTION(take_seconds_left)},
+    {"ANSI", Kind::yes_no, WK_FIELD(user_ansi)},
+    {"AVATAR", Kind::yes_no, WK_FIELD(user_avatar)},
+    {"PagePausing", Kind::yes_no, WK_FIELD(user_page_pausing)},
+    {"ScreenLength", Kind::number, WK_FIELD(user_screen_length)},
+    {"ScreenClearing", Kind::action, WK_ACTION(take_screen_clearing)},
+    {"Security", Kind::number, WK_FIELD(user_security)},
+    {"City", Kind::cased_text, WK_FIELD(user_location), 25},
+    {"Node", Kind::action, WK_ACTION(take_node)},
+    {"SysopName", Kind::cased_text, WK_FIELD(sysop_name), 38},
+    {"SysopFirstName", Kind::cased_text, WK_FIELD(sysop_name), 38},
+    {"SysopLastName", Kind::last_name, WK_FIELD(sysop_name), 39},
+    {"SystemName", Kind::text, WK_FIELD(system_name), 39},
+    {"RIP", Kind::yes_no, WK_FIELD(user_rip)},
+};
+static_assert(sizeof CUSTOM_LINES / sizeof CUSTOM_LINES[0] == WK_CUSTOM_KEYWORDS,
+              "one row per entry of the renamable table");
+
+#undef WK_FIELD
+#undef WK_ACTION
+
+void apply_line(const CustomLine &row, const std::string &text)
+{
+    uint8_t *field = reinterpret_cast<uint8_t *>(&WK_CONTROL) + row.member;
+    char *chars = reinterpret_cast<char *>(field);
     const char *line = text.c_str();
-    const long number = config_number(line);
-    const bool yes = config_yes(line);
-    switch (keyword) {
-    case CK_COM_PORT: c.port = static_cast<int8_t>(number - 1); break;
-    case CK_FOSSIL_PORT: c.port = static_cast<int8_t>(number); break;
-    case CK_MODEM_BPS: c.baud = static_cast<uint32_t>(number); break;
-    case CK_LOCAL_MODE:
-        if (yes)
-            c.baud = 0;
+    switch (row.kind) {
+    case Kind::ignored: break;
+    case Kind::number:
+        set_number(field, row.size, static_cast<uint32_t>(config_number(line)));
         break;
-    case CK_USER_NAME:
-    case CK_USER_FIRST_NAME: set_text(c.user_name, first(name_case(text), 34)); break;
-    case CK_USER_LAST_NAME: append_name(c.user_name, 35, line); break;
-    case CK_ALIAS: set_text(c.user_handle, first(name_case(text), 35)); break;
-    case CK_HOURS_LEFT:
-    case CK_MINUTES_LEFT:
-    case CK_SECONDS_LEFT:
-        c.user_timelimit = static_cast<int16_t>(c.user_timelimit + minutes_from(keyword, line));
+    case Kind::yes_no: *field = config_yes(line); break;
+    case Kind::cased_text: set_text(chars, row.size, first(name_case(text), row.limit)); break;
+    case Kind::text: set_text(chars, row.size, first(text, row.limit)); break;
+    case Kind::last_name:
+        append_text(chars, row.limit, " ");
+        append_text(chars, row.limit, name_case(line));
         break;
-    case CK_ANSI: c.user_ansi = yes; break;
-    case CK_AVATAR: c.user_avatar = yes; break;
-    case CK_PAGE_PAUSING: c.user_page_pausing = yes; break;
-    case CK_SCREEN_LENGTH: c.user_screen_length = static_cast<uint16_t>(number); break;
-    case CK_SCREEN_CLEARING:
-        c.user_attribute = static_cast<uint8_t>(yes ? c.user_attribute | 0x02
-                                                    : c.user_attribute & ~0x02);
-        break;
-    case CK_SECURITY: c.user_security = static_cast<uint16_t>(number); break;
-    case CK_CITY: set_text(c.user_location, first(name_case(text), 25)); break;
-    case CK_NODE: _NODE_NUMBER = static_cast<int32_t>(number); break;
-    case CK_SYSOP_NAME:
-    case CK_SYSOP_FIRST_NAME: set_text(c.sysop_name, first(name_case(text), 38)); break;
-    case CK_SYSOP_LAST_NAME: append_name(c.sysop_name, 39, line); break;
-    case CK_SYSTEM_NAME: set_text(c.system_name, first(text, 39)); break;
-    case CK_RIP: c.user_rip = yes; break;
-    default: break;  // Ignore, or a keyword no entry matches
+    case Kind::action: row.action(line); break;
     }
 }
 
@@ -129,6 +185,11 @@ void take_custom_defaults()
 }
 
 }  // namespace
+
+const char *custom_keyword_name(int position)
+{
+    return CUSTOM_LINES[position].name;
+}
 
 bool custom_file_open(const char *name)
 {
@@ -159,7 +220,7 @@ void custom_file_line(const char *line_keyword)
     text = first(text, CUSTOM_LINE_LIMIT);
     for (int i = 0; i < WK_CUSTOM_KEYWORDS; ++i) {
         if (strcasecmp(line_keyword, WK_CONTROL.custom_keywords[i]) == 0) {
-            apply_line(i, text);
+            apply_line(CUSTOM_LINES[i], text);
             return;
         }
     }

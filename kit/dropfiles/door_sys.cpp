@@ -70,6 +70,7 @@
 
 #include "core/kit_state.h"
 #include "dropfiles/dropfile.h"
+#include "dropfiles/line_layout.h"
 #include "jambkit/control.h"
 
 namespace wk {
@@ -100,24 +101,52 @@ bool has_comma(const std::string &line)
     return line.find(',') != std::string::npos;
 }
 
+void take_short_port(const std::string &line)
+{
+    set_port_from_number(leading_number(line));
+}
+
+void write_short_port(LineWriter &out)
+{
+    out.text(WK_CONTROL.baud == 0 ? std::string("-1") : std::to_string(port_line_value()));
+}
+
+// No speed without a port.
+void take_short_speed(const std::string &line)
+{
+    WK_CONTROL.baud = WK_CONTROL.port == -1 ? 0 : leading_number(line);
+}
+
+void write_short_speed(LineWriter &out)
+{
+    out.number(WK_CONTROL.baud);
+}
+
+void take_short_graphics(const std::string &line)
+{
+    WK_CONTROL.user_ansi = !line.empty() && line[0] == 'G';
+}
+
+void write_short_graphics(LineWriter &out)
+{
+    out.text(WK_CONTROL.user_ansi ? "G" : "M");
+}
+
+// Lines 2 to 5 of the short form; line 1, the name, decided the form.
+const LineRow SHORT_FORM_LINES[] = {
+    taken_line(take_short_port, write_short_port),          // 2
+    taken_line(take_short_speed, write_short_speed),        // 3
+    signed_line(WK_LINE_FIELD(user_timelimit)),             // 4
+    taken_line(take_short_graphics, write_short_graphics),  // 5
+};
+
 ReadResult read_short_form(DropLines &lines, const std::string &first_line)
 {
     wk_control_t &c = WK_CONTROL;
     c.drop_file_type = WK_DROP_DOORSYS_SHORT;
     set_text(c.user_name, name_case(first(first_line, 35)));
-    std::string line;
-    if (!lines.line(&line))
+    if (read_lines(lines, SHORT_FORM_LINES) < sizeof SHORT_FORM_LINES / sizeof SHORT_FORM_LINES[0])
         return ReadResult::failed;
-    set_port_from_number(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.baud = c.port == -1 ? 0 : leading_number(line);
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_ansi = !line.empty() && line[0] == 'G';
     drop_state().tail = lines.from(lines.position());
     return ReadResult::ok;
 }
@@ -141,6 +170,36 @@ void take_line5(const std::string &line)
         c.baud = 0;
 }
 
+void write_line5(LineWriter &out)
+{
+    switch (drop_state().doorsys_line5_form) {
+    case 1: out.text("N"); break;
+    case 2: out.text("Y"); break;
+    default: out.number(WK_CONTROL.baud); break;
+    }
+}
+
+void write_capitals(LineWriter &out, char *field)
+{
+    set_text(field, strlen(field) + 1, upper(field));
+    out.text(field);
+}
+
+bool read_name(DropLines &lines)
+{
+    return lines.text(WK_CONTROL.user_name, sizeof WK_CONTROL.user_name, 35, true);
+}
+
+void write_name(LineWriter &out)
+{
+    write_capitals(out, WK_CONTROL.user_name);
+}
+
+void write_seconds_left(LineWriter &out)
+{
+    out.number(WK_CONTROL.user_timelimit * 60);
+}
+
 void take_graphics(const std::string &line)
 {
     wk_control_t &c = WK_CONTROL;
@@ -149,6 +208,12 @@ void take_graphics(const std::string &line)
     const bool ansi = rip || (!raised.empty() && raised[0] == 'G');
     c.user_rip = rip;
     c.user_ansi = ansi;
+}
+
+void write_graphics(LineWriter &out)
+{
+    const wk_control_t &c = WK_CONTROL;
+    out.text(c.user_rip ? "RIP" : c.user_ansi ? "GR" : "NG");
 }
 
 // Line 23 and the continuation lines that hold commas, then line 24.
@@ -174,66 +239,108 @@ bool read_conference_list(DropLines &lines)
     return false;
 }
 
-// Lines 2 to 31; false when one is missing.
-bool read_required_lines(DropLines &lines)
+void write_conference_list(LineWriter &out)
 {
-    wk_control_t &c = WK_CONTROL;
-    std::string line;
-    const auto number = [&](auto *field) { return lines.number(field); };
-    const auto text = [&](char *field, size_t size, size_t cut, bool cased) {
-        return lines.text(field, size, cut, cased);
-    };
-    if (!lines.keep(0) || !lines.keep(1) || !number(&c.node) || !lines.line(&line))
-        return false;
-    take_line5(line);
-    if (!lines.keep(3) || !lines.keep(4) || !lines.keep(5) || !lines.keep(22) ||
-        !text(c.user_name, sizeof c.user_name, 35, true) ||
-        !text(c.user_location, sizeof c.user_location, 25, false) ||
-        !text(c.user_home_phone, sizeof c.user_home_phone, 12, true) ||
-        !text(c.user_data_phone, sizeof c.user_data_phone, 12, true) ||
-        !text(c.user_password, sizeof c.user_password, 15, false) ||
-        !number(&c.user_security) || !number(&c.user_num_calls) ||
-        !text(c.user_last_date, sizeof c.user_last_date, DEFAULT_LINE_LIMIT, true) ||
-        !lines.skip() || !number(&c.user_timelimit) || !lines.line(&line))
-        return false;
-    take_graphics(line);
-    return number(&c.user_screen_length) && lines.keep(8) && read_conference_list(lines) &&
-           text(c.user_sub_date, sizeof c.user_sub_date, DEFAULT_LINE_LIMIT, true) &&
-           number(&c.user_record) && lines.keep(6) && number(&c.user_uploads) &&
-           number(&c.user_downloads) && number(&c.user_today_k) && lines.keep(21);
+    out.buffer(9);
+    out.raw(drop_state().continuation);
+    out.buffer(10);
+}
+
+// Lines 2 to 31 (line 24 comes with the conference list of line 23).
+const LineRow REQUIRED_LINES[] = {
+    kept_line_row(0),                                           // 2 speed
+    kept_line_row(1),                                           // 3 parity
+    number_line(WK_LINE_FIELD(node)),                           // 4
+    taken_line(take_line5, write_line5),                        // 5 locked rate
+    kept_line_row(3),                                           // 6
+    kept_line_row(4),                                           // 7
+    kept_line_row(5),                                           // 8
+    kept_line_row(22),                                          // 9
+    special_line(read_name, write_name),                        // 10
+    text_line(WK_LINE_FIELD(user_location), 25),                // 11
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),             // 12
+    cased_line(WK_LINE_FIELD(user_data_phone), 12),             // 13
+    text_line(WK_LINE_FIELD(user_password), 15),                // 14
+    number_line(WK_LINE_FIELD(user_security)),                  // 15
+    number_line(WK_LINE_FIELD(user_num_calls)),                 // 16
+    cased_line(WK_LINE_FIELD(user_last_date)),                  // 17
+    skipped_line(write_seconds_left),                           // 18
+    signed_line(WK_LINE_FIELD(user_timelimit)),                 // 19
+    taken_line(take_graphics, write_graphics),                  // 20
+    number_line(WK_LINE_FIELD(user_screen_length)),             // 21
+    kept_line_row(8),                                           // 22
+    special_line(read_conference_list, write_conference_list),  // 23, 24
+    cased_line(WK_LINE_FIELD(user_sub_date)),                   // 25
+    signed_line(WK_LINE_FIELD(user_record)),                    // 26
+    kept_line_row(6),                                           // 27
+    number_line(WK_LINE_FIELD(user_uploads)),                   // 28
+    number_line(WK_LINE_FIELD(user_downloads)),                 // 29
+    number_line(WK_LINE_FIELD(user_today_k)),                   // 30
+    kept_line_row(21),                                          // 31
+};
+
+// Lines 32 to 36 are kept whole when read; their fields are taken once
+// line 36 is there.  The writer puts the fields back.
+bool read_birthday_line(DropLines &lines) { return lines.keep(7); }
+void write_birthday(LineWriter &out) { out.text(WK_CONTROL.user_birthday); }
+bool read_sysop_line(DropLines &lines) { return lines.keep(13); }
+void write_sysop_name(LineWriter &out) { out.text(WK_CONTROL.sysop_name); }
+bool read_alias_line(DropLines &lines) { return lines.keep(14); }
+void write_alias(LineWriter &out) { write_capitals(out, WK_CONTROL.user_handle); }
+
+const LineRow CALLER_EXTRA_LINES[] = {
+    special_line(read_birthday_line, write_birthday),  // 32
+    kept_line_row(11),                                 // 33
+    kept_line_row(12),                                 // 34
+    special_line(read_sysop_line, write_sysop_name),   // 35
+    special_line(read_alias_line, write_alias),        // 36
+};
+
+void take_error_free(const std::string &line)
+{
+    WK_CONTROL.error_free_connect = !line.empty() && (line[0] == 'y' || line[0] == 'Y');
+}
+
+void write_error_free(LineWriter &out)
+{
+    out.text(WK_CONTROL.error_free_connect ? "Y" : "N");
+}
+
+// Lines 37 to 52.
+const LineRow FULL_FORM_LINES[] = {
+    text_line(WK_LINE_FIELD(event_start_time), 5),  // 37
+    taken_line(take_error_free, write_error_free),  // 38
+    kept_line_row(7),                               // 39
+    kept_line_row(13),                              // 40
+    kept_line_row(14),                              // 41
+    kept_line_row(15),                              // 42
+    kept_line_row(16),                              // 43
+    text_line(WK_LINE_FIELD(login_time), 5),        // 44
+    text_line(WK_LINE_FIELD(user_last_time), 5),    // 45
+    kept_line_row(18),                              // 46
+    kept_line_row(19),                              // 47
+    number_line(WK_LINE_FIELD(user_upload_k)),      // 48
+    number_line(WK_LINE_FIELD(user_download_k)),    // 49
+    text_line(WK_LINE_FIELD(user_comment), 79),     // 50
+    kept_line_row(20),                              // 51
+    number_line(WK_LINE_FIELD(user_messages)),      // 52
+};
+
+template <size_t N> bool read_all(DropLines &lines, const LineRow (&rows)[N])
+{
+    return read_lines(lines, rows) == N;
 }
 
 // Lines 32 to 36; false when line 36 is not there.
 bool read_caller_extras(DropLines &lines)
 {
     wk_control_t &c = WK_CONTROL;
-    if (!lines.keep(7) || !lines.keep(11) || !lines.keep(12) || !lines.keep(13) ||
-        !lines.keep(14))
+    if (!read_all(lines, CALLER_EXTRA_LINES))
         return false;
     set_text(c.user_birthday, first(without_newline(kept_line(7)), 8));
     set_text(c.sysop_name, first(name_case(kept_line(13)), 39));
     set_text(c.user_handle, first(name_case(kept_line(14)), 35));
     return true;
-}
-
-// Lines 37 to 52; false when the file ends before line 52.
-bool read_full_form_lines(DropLines &lines)
-{
-    wk_control_t &c = WK_CONTROL;
-    std::string line;
-    const auto cut = [&](char *field, size_t size, size_t n) {
-        return lines.text(field, size, n, false);
-    };
-    const auto number = [&](auto *field) { return lines.number(field); };
-    if (!cut(c.event_start_time, sizeof c.event_start_time, 5) || !lines.line(&line))
-        return false;
-    c.error_free_connect = !line.empty() && (line[0] == 'y' || line[0] == 'Y');
-    return lines.keep(7) && lines.keep(13) && lines.keep(14) && lines.keep(15) &&
-           lines.keep(16) && cut(c.login_time, sizeof c.login_time, 5) &&
-           cut(c.user_last_time, sizeof c.user_last_time, 5) && lines.keep(18) &&
-           lines.keep(19) && number(&c.user_upload_k) && number(&c.user_download_k) &&
-           cut(c.user_comment, sizeof c.user_comment, 79) && lines.keep(20) &&
-           number(&c.user_messages);
 }
 
 ReadResult read_standard_form(DropLines &lines, const std::string &first_line)
@@ -242,44 +349,15 @@ ReadResult read_standard_form(DropLines &lines, const std::string &first_line)
     DropState &s = drop_state();
     c.drop_file_type = WK_DROP_DOORSYS;
     set_port_from_number(port_line_number(first_line));
-    if (!read_required_lines(lines))
+    if (!read_all(lines, REQUIRED_LINES))
         return ReadResult::failed;
     const size_t after_line_31 = lines.position();
     s.tail = lines.from(after_line_31);
-    if (!read_caller_extras(lines) || !read_full_form_lines(lines))
+    if (!read_caller_extras(lines) || !read_all(lines, FULL_FORM_LINES))
         return ReadResult::ok;
     c.drop_file_type = WK_DROP_DOORSYS_52;
     s.tail = lines.from(lines.position());
     return ReadResult::ok;
-}
-
-void write_capitals(LineWriter &out, char *field)
-{
-    set_text(field, strlen(field) + 1, upper(field));
-    out.text(field);
-}
-
-void write_full_form_lines(LineWriter &out)
-{
-    wk_control_t &c = WK_CONTROL;
-    out.text(c.user_birthday);
-    out.buffer(11);
-    out.buffer(12);
-    out.text(c.sysop_name);
-    write_capitals(out, c.user_handle);
-    out.text(c.event_start_time);
-    out.text(c.error_free_connect ? "Y" : "N");
-    for (int index : {7, 13, 14, 15, 16})
-        out.buffer(index);
-    out.text(c.login_time);
-    out.text(c.user_last_time);
-    out.buffer(18);
-    out.buffer(19);
-    out.number(c.user_upload_k);
-    out.number(c.user_download_k);
-    out.text(c.user_comment);
-    out.buffer(20);
-    out.number(c.user_messages);
 }
 
 }  // namespace
@@ -301,45 +379,15 @@ ReadResult read_door_sys(const std::string &path)
 
 bool write_door_sys(const std::string &path)
 {
-    wk_control_t &c = WK_CONTROL;
+    const wk_control_t &c = WK_CONTROL;
     const DropState &s = drop_state();
     LineWriter out(s.ends);
     out.text(c.baud == 0 ? std::string("COM0:") : "COM" + std::to_string(port_line_value()) + ":");
-    out.buffer(0);
-    out.buffer(1);
-    out.number(c.node);
-    switch (s.doorsys_line5_form) {
-    case 1: out.text("N"); break;
-    case 2: out.text("Y"); break;
-    default: out.number(c.baud); break;
+    write_lines(out, REQUIRED_LINES);
+    if (c.drop_file_type == WK_DROP_DOORSYS_52) {
+        write_lines(out, CALLER_EXTRA_LINES);
+        write_lines(out, FULL_FORM_LINES);
     }
-    for (int index : {3, 4, 5, 22})
-        out.buffer(index);
-    write_capitals(out, c.user_name);
-    out.text(c.user_location);
-    out.text(c.user_home_phone);
-    out.text(c.user_data_phone);
-    out.text(c.user_password);
-    out.number(c.user_security);
-    out.number(c.user_num_calls);
-    out.text(c.user_last_date);
-    out.number(c.user_timelimit * 60);
-    out.number(c.user_timelimit);
-    out.text(c.user_rip ? "RIP" : c.user_ansi ? "GR" : "NG");
-    out.number(c.user_screen_length);
-    out.buffer(8);
-    out.buffer(9);
-    out.raw(s.continuation);
-    out.buffer(10);
-    out.text(c.user_sub_date);
-    out.number(c.user_record);
-    out.buffer(6);
-    out.number(c.user_uploads);
-    out.number(c.user_downloads);
-    out.number(c.user_today_k);
-    out.buffer(21);
-    if (c.drop_file_type == WK_DROP_DOORSYS_52)
-        write_full_form_lines(out);
     out.raw(s.tail);
     return replace_drop_file(path, out.data());
 }
@@ -350,10 +398,7 @@ bool write_short_door_sys(const std::string &path)
     const DropState &s = drop_state();
     LineWriter out(s.ends);
     out.text(c.user_name);
-    out.text(c.baud == 0 ? std::string("-1") : std::to_string(port_line_value()));
-    out.number(c.baud);
-    out.number(c.user_timelimit);
-    out.text(c.user_ansi ? "G" : "M");
+    write_lines(out, SHORT_FORM_LINES);
     out.raw(s.tail);
     return replace_drop_file(path, out.data());
 }

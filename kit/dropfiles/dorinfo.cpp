@@ -17,14 +17,17 @@
  */
 #include "core/kit_state.h"
 #include "dropfiles/dropfile.h"
+#include "dropfiles/line_layout.h"
 #include "jambkit/control.h"
 
 namespace wk {
 namespace {
 
+// A first name waiting for the last name on the line after it.
+std::string first_name;
+
 // First name, then " " and the last name when there is one, each cut.
-void set_two_part_name(char *field, size_t size, const std::string &first_name,
-                       const std::string &last_name, size_t part)
+void set_two_part_name(char *field, size_t size, const std::string &last_name, size_t part)
 {
     set_text(field, size, first(name_case(first_name), part));
     const std::string last = name_case(last_name);
@@ -32,45 +35,74 @@ void set_two_part_name(char *field, size_t size, const std::string &first_name,
         append_text(field, size - 1, " " + first(last, part));
 }
 
+void take_system_name(const std::string &line)
+{
+    set_text(WK_CONTROL.system_name, first(line, 39));
+}
+
+bool read_first_name(DropLines &lines)
+{
+    return lines.line(&first_name);
+}
+
+void take_sysop_last_name(const std::string &line)
+{
+    set_two_part_name(WK_CONTROL.sysop_name, sizeof WK_CONTROL.sysop_name, line, 19);
+}
+
+void take_caller_last_name(const std::string &line)
+{
+    set_two_part_name(WK_CONTROL.user_name, sizeof WK_CONTROL.user_name, line, 17);
+}
+
+void take_port(const std::string &line)
+{
+    set_port_from_number(port_line_number(line));
+}
+
+// The speed line is kept; a session on COM0 is local.
+bool read_speed(DropLines &lines)
+{
+    if (!lines.keep(0))
+        return false;
+    WK_CONTROL.baud = WK_CONTROL.port == -1 ? 0 : leading_number(kept_line(0));
+    return true;
+}
+
+void take_graphics(const std::string &line)
+{
+    WK_CONTROL.user_ansi = line.empty() || line[0] != '0';
+}
+
+const LineRow DORINFO_LINES[] = {
+    taken_line(take_system_name),                  // 1
+    special_line(read_first_name),                 // 2
+    taken_line(take_sysop_last_name),              // 3
+    taken_line(take_port),                         // 4
+    special_line(read_speed),                      // 5
+    kept_line_row(1),                              // 6 networked
+    special_line(read_first_name),                 // 7
+    taken_line(take_caller_last_name),             // 8
+    cased_line(WK_LINE_FIELD(user_location), 25),  // 9
+    taken_line(take_graphics),                     // 10
+    number_line(WK_LINE_FIELD(user_security)),     // 11
+    signed_line(WK_LINE_FIELD(user_timelimit)),    // 12
+};
+
 }  // namespace
 
 ReadResult read_dorinfo(const std::string &path)
 {
-    wk_control_t &c = WK_CONTROL;
     std::string data;
     if (!load_text_file(path, &data))
         return ReadResult::failed;
-    c.drop_file_type = WK_DROP_DORINFO;
+    WK_CONTROL.drop_file_type = WK_DROP_DORINFO;
     DropLines lines(data, &drop_state().ends);
-    std::string bbs, sysop_first, sysop_last, port, caller_first, caller_last, line;
-    if (!lines.line(&bbs))
+    const size_t read = read_lines(lines, DORINFO_LINES);
+    if (read == 0)
         return ReadResult::invalid_format;
-    set_text(c.system_name, first(bbs, 39));
-    if (!lines.line(&sysop_first) || !lines.line(&sysop_last))
-        return ReadResult::failed;
-    set_two_part_name(c.sysop_name, sizeof c.sysop_name, sysop_first, sysop_last, 19);
-    if (!lines.line(&port))
-        return ReadResult::failed;
-    set_port_from_number(port_line_number(port));
-    if (!lines.keep(0))
-        return ReadResult::failed;
-    c.baud = c.port == -1 ? 0 : leading_number(kept_line(0));
-    if (!lines.keep(1) || !lines.line(&caller_first) || !lines.line(&caller_last))
-        return ReadResult::failed;
-    set_two_part_name(c.user_name, sizeof c.user_name, caller_first, caller_last, 17);
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    set_text(c.user_location, first(name_case(line), 25));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_ansi = line.empty() || line[0] != '0';
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_security = static_cast<uint16_t>(leading_number(line));
-    if (!lines.line(&line))
-        return ReadResult::failed;
-    c.user_timelimit = static_cast<int16_t>(leading_number(line));
-    return ReadResult::ok;
+    return read < sizeof DORINFO_LINES / sizeof DORINFO_LINES[0] ? ReadResult::failed
+                                                                 : ReadResult::ok;
 }
 
 }  // namespace wk

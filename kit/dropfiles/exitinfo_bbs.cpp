@@ -46,7 +46,7 @@
 #include <cstddef>
 
 #include "core/subsystems.h"
-#include "dropfiles/bytes.h"
+#include "platform/bytes.h"
 #include "dropfiles/dropfile.h"
 #include "jambkit/control.h"
 #include "platform/files.h"

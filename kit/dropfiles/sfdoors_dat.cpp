@@ -40,6 +40,7 @@
 #include <cstdio>
 
 #include "dropfiles/dropfile.h"
+#include "dropfiles/line_layout.h"
 #include "jambkit/control.h"
 
 namespace wk {
@@ -55,13 +56,60 @@ const char *true_false(bool yes)
     return yes ? "TRUE" : "FALSE";
 }
 
-void set_login_time(uint32_t minutes_after_midnight)
+// Line 15 goes back as it was; the login time is taken from it.
+bool read_login(DropLines &lines)
 {
+    if (!lines.keep(2))
+        return false;
+    const uint32_t minutes_after_midnight = leading_number(kept_line(2));
     char text[16];
     snprintf(text, sizeof text, "%02u:%02u", (minutes_after_midnight / 60) % 100,
              minutes_after_midnight % 60);
     set_text(WK_CONTROL.login_time, text);
+    return true;
 }
+
+void write_login(LineWriter &out)
+{
+    out.buffer(2);
+}
+
+const LineRow SFDOORS_LINES[] = {
+    signed_line(WK_LINE_FIELD(user_record)),         // 1
+    cased_line(WK_LINE_FIELD(user_name), 35),        // 2
+    cased_line(WK_LINE_FIELD(user_password), 15),    // 3
+    kept_line_row(0),                                // 4 first name
+    number_line(WK_LINE_FIELD(baud)),                // 5
+    port_line(),                                     // 6
+    signed_line(WK_LINE_FIELD(user_timelimit)),      // 7
+    kept_line_row(13),                               // 8
+    kept_line_row(14),                               // 9
+    yes_no_line(WK_LINE_FIELD(user_ansi)),           // 10
+    number_line(WK_LINE_FIELD(user_security)),       // 11
+    number_line(WK_LINE_FIELD(user_uploads)),        // 12
+    number_line(WK_LINE_FIELD(user_downloads)),      // 13
+    kept_line_row(1),                                // 14
+    special_line(read_login, write_login),           // 15
+    signed_line(WK_LINE_FIELD(user_time_seconds)),   // 16
+    yes_no_line(WK_LINE_FIELD(sysop_next)),          // 17
+    kept_line_row(4),                                // 18
+    kept_line_row(5),                                // 19
+    kept_line_row(6),                                // 20
+    yes_no_line(WK_LINE_FIELD(error_free_connect)),  // 21
+    number_line(WK_LINE_FIELD(user_msg_area)),       // 22
+    number_line(WK_LINE_FIELD(user_file_area)),      // 23
+    number_line(WK_LINE_FIELD(node)),                // 24
+    kept_line_row(10),                               // 25
+    kept_line_row(11),                               // 26
+    kept_line_row(12),                               // 27
+    number_line(WK_LINE_FIELD(user_today_k)),        // 28
+    number_line(WK_LINE_FIELD(user_upload_k)),       // 29
+    number_line(WK_LINE_FIELD(user_download_k)),     // 30
+    cased_line(WK_LINE_FIELD(user_home_phone), 12),  // 31
+    cased_line(WK_LINE_FIELD(user_location), 25),    // 32
+};
+static_assert(sizeof SFDOORS_LINES / sizeof SFDOORS_LINES[0] == 32,
+              "SFDOORS.DAT has 32 required lines");
 
 }  // namespace
 
@@ -74,39 +122,13 @@ ReadResult read_sfdoors_dat(const std::string &path)
         return ReadResult::failed;
     c.drop_file_type = WK_DROP_SFDOORS;
     DropLines lines(data, &s.ends);
+    if (read_lines(lines, SFDOORS_LINES) < sizeof SFDOORS_LINES / sizeof SFDOORS_LINES[0])
+        return ReadResult::failed;
+    // Lines 33 and 34 are optional: they go back only when they were read.
     std::string line;
-    const auto number = [&](auto *field) { return lines.number(field); };
-    const auto yes_no = [&](uint8_t *field) {
-        if (!lines.line(&line))
-            return false;
-        *field = starts_with_t(line);
-        return true;
-    };
-    const auto cased = [&](char *field, size_t size, size_t cut) {
-        return lines.text(field, size, cut, true);
-    };
-    if (!number(&c.user_record) || !cased(c.user_name, sizeof c.user_name, 35) ||
-        !cased(c.user_password, sizeof c.user_password, 15) || !lines.keep(0) ||
-        !number(&c.baud) || !lines.line(&line))
-        return ReadResult::failed;
-    set_port_from_number(leading_number(line));
-    if (!number(&c.user_timelimit) || !lines.keep(13) || !lines.keep(14) ||
-        !yes_no(&c.user_ansi) || !number(&c.user_security) || !number(&c.user_uploads) ||
-        !number(&c.user_downloads) || !lines.keep(1) || !lines.keep(2))
-        return ReadResult::failed;
-    set_login_time(leading_number(kept_line(2)));
-    if (!number(&c.user_time_seconds) || !yes_no(&c.sysop_next) || !lines.keep(4) ||
-        !lines.keep(5) || !lines.keep(6) || !yes_no(&c.error_free_connect) ||
-        !number(&c.user_msg_area) || !number(&c.user_file_area) || !number(&c.node) ||
-        !lines.keep(10) || !lines.keep(11) || !lines.keep(12) || !number(&c.user_today_k) ||
-        !number(&c.user_upload_k) || !number(&c.user_download_k) ||
-        !cased(c.user_home_phone, sizeof c.user_home_phone, 12) ||
-        !cased(c.user_location, sizeof c.user_location, 25))
-        return ReadResult::failed;
     s.sfdoors_line33 = lines.keep(15);
-    s.sfdoors_rip_line = s.sfdoors_line33 && yes_no(&c.user_rip);
-    if (!s.sfdoors_rip_line)
-        c.user_rip = 0;
+    s.sfdoors_rip_line = s.sfdoors_line33 && lines.line(&line);
+    c.user_rip = s.sfdoors_rip_line && starts_with_t(line);
     s.tail = lines.from(lines.position());
     return ReadResult::ok;
 }
@@ -116,38 +138,7 @@ bool write_sfdoors_dat(const std::string &path)
     const wk_control_t &c = WK_CONTROL;
     const DropState &s = drop_state();
     LineWriter out(s.ends);
-    out.number(c.user_record);
-    out.text(c.user_name);
-    out.text(c.user_password);
-    out.buffer(0);
-    out.number(c.baud);
-    out.number(port_line_value());
-    out.number(c.user_timelimit);
-    out.buffer(13);
-    out.buffer(14);
-    out.text(true_false(c.user_ansi));
-    out.number(c.user_security);
-    out.number(c.user_uploads);
-    out.number(c.user_downloads);
-    out.buffer(1);
-    out.buffer(2);
-    out.number(c.user_time_seconds);
-    out.text(true_false(c.sysop_next));
-    out.buffer(4);
-    out.buffer(5);
-    out.buffer(6);
-    out.text(true_false(c.error_free_connect));
-    out.number(c.user_msg_area);
-    out.number(c.user_file_area);
-    out.number(c.node);
-    out.buffer(10);
-    out.buffer(11);
-    out.buffer(12);
-    out.number(c.user_today_k);
-    out.number(c.user_upload_k);
-    out.number(c.user_download_k);
-    out.text(c.user_home_phone);
-    out.text(c.user_location);
+    write_lines(out, SFDOORS_LINES);
     if (s.sfdoors_line33)
         out.buffer(15);
     if (s.sfdoors_rip_line)

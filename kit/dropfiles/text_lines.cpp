@@ -226,6 +226,19 @@ void set_text(char *field, size_t size, const std::string &value)
     field[n] = '\0';
 }
 
+void set_number(void *field, size_t size, uint32_t value)
+{
+    if (size == 1) {
+        const uint8_t narrow = static_cast<uint8_t>(value);
+        memcpy(field, &narrow, sizeof narrow);
+    } else if (size == 2) {
+        const uint16_t narrow = static_cast<uint16_t>(value);
+        memcpy(field, &narrow, sizeof narrow);
+    } else if (size == 4) {
+        memcpy(field, &value, sizeof value);
+    }
+}
+
 void append_text(char *field, size_t room, const std::string &value)
 {
     const size_t used = strnlen(field, room);

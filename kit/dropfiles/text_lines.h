@@ -136,6 +136,9 @@ template <size_t N> void set_text(char (&field)[N], const std::string &value)
 {
     set_text(field, N, value);
 }
+// Stores a number into a field of 1, 2 or 4 bytes, cut to its width as a
+// cast to the field's type would; other sizes are left alone.
+void set_number(void *field, size_t size, uint32_t value);
 // Appends to a NUL-terminated field without passing `room` characters.
 void append_text(char *field, size_t room, const std::string &value);
 

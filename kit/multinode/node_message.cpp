@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dropfiles/bytes.h"
+#include "platform/bytes.h"
 
 namespace wk {
 namespace {

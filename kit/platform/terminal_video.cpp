@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pc_colours.h"
+
 namespace plat {
 namespace {
 
@@ -78,9 +80,6 @@ const Utf8Table &utf8_table()
     return table;
 }
 
-// PC colour number to ANSI colour number (blue/red and cyan/yellow swap).
-const int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 bool names_utf8(const char *value)
 {
     if (value == nullptr)
@@ -123,8 +122,8 @@ void TerminalVideo::attribute(std::string &out, uint8_t attr)
         return;
     char sgr[40];
     snprintf(sgr, sizeof sgr, "\x1b[0%s%s;%d;%dm", (attr & 0x08) ? ";1" : "",
-             (attr & 0x80) ? ";5" : "", 30 + ansi_colour[attr & 7],
-             40 + ansi_colour[(attr >> 4) & 7]);
+             (attr & 0x80) ? ";5" : "", 30 + ansi_of_pc(attr),
+             40 + ansi_of_pc(attr >> 4));
     out += sgr;
     last_attribute_ = attr;
 }

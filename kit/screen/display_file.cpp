@@ -31,7 +31,7 @@
 #include "platform/files.h"
 #include "screen/emulator.h"
 #include "comm/caller_keys.h"
-#include "comm/hotkey_menu.h"
+#include "screen/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
 

@@ -15,12 +15,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pc_colours.h"
+
 namespace wk {
 
 namespace {
-
-// ANSI colour n is PC colour ANSI_TO_PC[n] (red and blue, yellow and cyan swap).
-const unsigned char ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const unsigned char ESC = 27;
 
@@ -311,9 +310,9 @@ void Emulator::ansi_graphic_rendition()
         else if (p == 8)  // concealed: foreground takes the background colour
             attribute = (attribute & ~0x07u) | ((attribute >> 4) & 0x07);
         else if (p >= 30 && p <= 37)  // foreground colour
-            attribute = (attribute & ~0x07u) | ANSI_TO_PC[p - 30];
+            attribute = (attribute & ~0x07u) | plat::pc_of_ansi(p - 30);
         else if (p >= 40 && p <= 47)  // background colour
-            attribute = (attribute & ~0x70u) | (ANSI_TO_PC[p - 40] << 4);
+            attribute = (attribute & ~0x70u) | (plat::pc_of_ansi(p - 40) << 4);
         else
             continue;
         control_.cur_attrib = static_cast<int16_t>(attribute);

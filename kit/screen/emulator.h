@@ -150,6 +150,8 @@ private:
     // The RemoteAccess macros, in emulator_macros.cpp.
     void ra_user_macro(unsigned char c);
     void ra_system_macro(unsigned char c);
+    // The macro of a control byte (Ctrl-F, Ctrl-K) and a letter, from the table.
+    void ra_run(unsigned char control, unsigned char letter);
     void ra_show(const char *text);
     void show_locally(const char *text);
     void ra_show_on_off(bool on);

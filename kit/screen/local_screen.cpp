@@ -20,7 +20,7 @@
 #include "jambkit/screen.h"
 #include "platform/console.h"
 #include "platform/sync.h"
-#include "sysop/console_server.h"
+#include "screen/screen_sink.h"
 
 namespace wk {
 namespace {
@@ -146,7 +146,7 @@ void control_byte(uint8_t ch, RowSpan &span)
     switch (ch) {
     case 7:  // bell
         plat::console_beep();
-        console_server_beep();
+        screen_sink_beep();
         break;
     case 8:  // backspace, never past column 0
         if (cursor_x > 0)

@@ -11,6 +11,7 @@
 #include "jambkit/control.h"
 #include "jambkit/output.h"
 #include "jambkit/screen.h"
+#include "platform/pc_colours.h"
 #include "screen/output_core.h"
 
 namespace wk {
@@ -19,9 +20,6 @@ namespace {
 constexpr char AVATAR_COMMAND = 0x16;
 constexpr uint8_t FLASHING = 0x80;
 constexpr uint8_t BRIGHT = 0x08;
-
-// PC colour number to ANSI colour number (blue/red and cyan/yellow swap).
-const int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Each command line ends with its carriage return alone: text after it (a
 // space and backspace, say) would paint a cell at the reset text cursor.
@@ -101,9 +99,9 @@ void set_attrib_ansi(uint8_t attr)
     }
     const bool full = current == -1 || force;
     if (full || (attr & 0x07) != (current & 0x07))
-        sgr.add(30 + ansi_colour[attr & 0x07]);
+        sgr.add(30 + plat::ansi_of_pc(attr));
     if (full || (attr & 0x70) != (current & 0x70))
-        sgr.add(40 + ansi_colour[(attr >> 4) & 0x07]);
+        sgr.add(40 + plat::ansi_of_pc(attr >> 4));
     sgr.send();
     c.cur_attrib = attr;
     phys_setattrib(attr);

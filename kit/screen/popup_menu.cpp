@@ -22,7 +22,7 @@
 #include "jambkit/session.h"
 #include "jambkit/windows.h"
 #include "platform/clock.h"
-#include "comm/hotkey_menu.h"
+#include "screen/hotkey_menu.h"
 #include "core/kit_state.h"
 #include "comm/caller_keys.h"
 #include "core/session_wait.h"

@@ -57,4 +57,14 @@ void screen_show_warning(const char *text)
     wk_set_cursor(row, column);
 }
 
+void screen_show_text(const char *text)
+{
+    wk_disp_str(text);
+}
+
+void screen_clear()
+{
+    wk_clr_scr();
+}
+
 }  // namespace wk

@@ -25,7 +25,7 @@
 #include "platform/signals.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
-#include "sysop/console_server.h"
+#include "screen/screen_sink.h"
 
 namespace wk {
 namespace {
@@ -100,7 +100,7 @@ void video_loop()
             return;
         }
         write_to_terminal(next_output());
-        console_server_publish();
+        screen_sink_publish();
         last_draw = plat::now_ms();
     }
 }
@@ -177,7 +177,7 @@ bool video_start()
         drawing = true;
         video_request_redraw();
         plat::signals_on_resize(video_request_redraw);
-    } else if (!console_server_running()) {
+    } else if (!screen_has_sink()) {
         return true;
     }
     if (!plat::start_thread(video_thread, video_loop)) {
@@ -214,7 +214,7 @@ void video_draw_now()
     plat::join_thread(video_thread);
     if (renderer)
         write_to_terminal(video_frame(*renderer));
-    console_server_publish();
+    screen_sink_publish();
 }
 
 }  // namespace wk

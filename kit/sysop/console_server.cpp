@@ -23,6 +23,7 @@
 #include "comm/keyboard.h"
 #include "core/subsystems.h"
 #include "core/unlocked_copy.h"
+#include "dropfiles/config.h"
 #include "dropfiles/log.h"
 #include "jambkit/control.h"
 #include "jambkit/sysop.h"
@@ -31,6 +32,7 @@
 #include "platform/runtime_dir.h"
 #include "platform/thread.h"
 #include "screen/local_screen.h"
+#include "screen/screen_sink.h"
 #include "sysop/console_hub.h"
 
 namespace wk {
@@ -212,6 +214,9 @@ void console_loop()
     }
 }
 
+// The local screen hands its images and bells over while the thread serves.
+const ScreenSink screen_sink{console_server_publish, console_server_beep};
+
 void wake_thread()
 {
     if (serving)
@@ -244,6 +249,14 @@ bool console_wanted(ConsoleWish environment, ConsoleWish keyword, bool has_termi
 void console_server_configure(const char *value)
 {
     configured = console_wish(value);
+}
+
+void console_server_add_keyword()
+{
+    // Beside the renamable table of keywords, which is full.
+    static const ConfigKeyword row{"SysopConsole", ConfigKeyword::Kind::action, 0, 0,
+                                   console_server_configure};
+    config_add_keywords(&row, 1);
 }
 
 bool console_server_running()
@@ -279,7 +292,9 @@ bool console_server_start()
         pending.stop = false;
     }
     serving = true;
+    screen_set_sink(&screen_sink);
     if (!plat::start_thread(console_thread, console_loop)) {
+        screen_set_sink(nullptr);
         serving = false;
         plat::console_unlisten(listener, socket_path);
         listener = plat::Listener();
@@ -299,6 +314,7 @@ void console_server_stop()
     }
     waker->wake();
     plat::join_thread(console_thread);
+    screen_set_sink(nullptr);
     serving = false;
     plat::console_unlisten(listener, socket_path);
     listener = plat::Listener();

@@ -27,7 +27,8 @@ ConsoleWish console_wish(const char *value);
 // switch) decides first, then the SysopConsole keyword, then whether the
 // session has a local terminal.
 bool console_wanted(ConsoleWish environment, ConsoleWish keyword, bool has_terminal);
-// The SysopConsole keyword of door.cfg.
+// The SysopConsole keyword of door.cfg, whose row console_server_add_keyword
+// gives the configuration reader.
 void console_server_configure(const char *value);
 
 // The console thread is serving (the video thread then runs headless too).

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/subsystems.h"
+#include "dropfiles/config.h"
 #include "jambkit.h"
 #include "platform/console_socket.h"
 #include "platform/clock.h"
@@ -169,6 +171,18 @@ TEST_F(ServedConsole, TheSessionsEndReachesTheViewerAndTakesTheSocketAway)
     wk_exit(0, 0);  // no_exit is set: the process goes on
     EXPECT_TRUE(viewer.read_until(wk::FRAME_END));
     EXPECT_NE(lstat(path.c_str(), &st), 0) << "the socket file is removed at the end";
+}
+
+TEST_F(ServedConsole, TheSysopConsoleKeywordDecidesWhenNothingElseDoes)
+{
+    // A session without a terminal serves by default; the keyword, which
+    // wk_init gave the configuration reader, says otherwise.
+    unsetenv("JAMBKIT_CONSOLE");
+    wk::config_parse_text("SysopConsole No\n", 0);
+    EXPECT_FALSE(wk::console_server_start());
+    wk::config_parse_text("sysopconsole yes\n", 0);
+    EXPECT_TRUE(wk::console_server_start());
+    wk::config_parse_text("SysopConsole Default\n", 0);
 }
 
 TEST_F(ServedConsole, AnotherUserCannotConnect)

@@ -95,6 +95,35 @@ TEST_F(Config, MainKeywordsTakeTheirValues)
     EXPECT_STREQ(name, "Wildcat");
 }
 
+TEST_F(Config, EveryColourKeywordTakesAColourWord)
+{
+    struct Colour {
+        const char *keyword;
+        uint8_t wk_control_t::*field;
+    };
+    const Colour colours[] = {
+        {"ChatUserColour", &wk_control_t::colour_chat_user},
+        {"ChatSysopColour", &wk_control_t::colour_chat_sysop},
+        {"FileListTitleColour", &wk_control_t::colour_list_title},
+        {"FileListNameColour", &wk_control_t::colour_list_name},
+        {"FileListSizeColour", &wk_control_t::colour_list_size},
+        {"FileListDescriptionColour", &wk_control_t::colour_list_description},
+        {"FileListOfflineColour", &wk_control_t::colour_list_offline},
+        {"PagePromptColour", &wk_control_t::colour_continue_prompt},
+        {"PopupMenuTitleColour", &wk_control_t::colour_popup_title},
+        {"PopupMenuBorderColour", &wk_control_t::colour_popup_border},
+        {"PopupMenuTextColour", &wk_control_t::colour_popup_text},
+        {"PopupMenuKeyColour", &wk_control_t::colour_popup_key},
+        {"PopupMenuHighlightColour", &wk_control_t::colour_popup_highlight},
+        {"PopupMenuHighKeyColour", &wk_control_t::colour_popup_highkey},
+    };
+    for (const Colour &colour : colours) {
+        wk_control.*colour.field = 0;
+        parse(std::string(colour.keyword) + " bright cyan on blue\n");
+        EXPECT_EQ(wk_control.*colour.field, 0x1B) << colour.keyword;
+    }
+}
+
 TEST_F(Config, HostKeywordsNameTheCallersLineAndStillReachTheHook)
 {
     hooked.clear();
@@ -243,6 +272,21 @@ TEST_F(Config, CustomLinesFillTheCaller)
     EXPECT_STREQ(c.system_name, "My BBS");
     EXPECT_EQ(c.user_rip, 1);
     EXPECT_EQ(c.user_ansi, 1);
+}
+
+TEST_F(Config, CustomLinesForPortAliasFlagsAndNode)
+{
+    put("CUSTOM.DAT", "4\nthe wIZARD\nno\nno\n7\n");
+    snprintf(wk_control.bbs_dir, sizeof wk_control.bbs_dir, "%s", dir().c_str());
+    parse("CustomFileName CUSTOM.DAT\n"
+          "CustomFileLine FossilPort\nCustomFileLine Alias\nCustomFileLine PagePausing\n"
+          "CustomFileLine ANSI\nCustomFileLine Node\n");
+    const wk_control_t &c = wk_control;
+    EXPECT_EQ(c.port, 4) << "a FOSSIL port counts from 0";
+    EXPECT_STREQ(c.user_handle, "The Wizard");
+    EXPECT_EQ(c.user_page_pausing, 0);
+    EXPECT_EQ(c.user_ansi, 0);
+    EXPECT_EQ(_NODE_NUMBER, 7);
 }
 
 TEST_F(Config, CustomFileNameAfterLocalModeOrMissingDoesNothing)

@@ -107,6 +107,13 @@ TEST_F(RaTest, EventTimeIsForTheSysopOnly)
     EXPECT_EQ(grid.row_trimmed(1), "02:30");
 }
 
+TEST_F(RaTest, TimeLeftBelowZeroShowsItsSign)
+{
+    control.user_timelimit = -5;
+    feed("\x0bO");
+    EXPECT_EQ(host.shown, "-5");
+}
+
 TEST_F(RaTest, CtrlKXEndsTheSession)
 {
     feed("\x0bX");

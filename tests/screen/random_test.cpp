@@ -1,7 +1,7 @@
 /*
  * wk_random: the generator's sequence, its range and its self-check.
  */
-#include "core/subsystems.h"
+#include "core/kit_state.h"
 #include "screen/screen_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "core/kit_state.h"
-#include "comm/hotkey_menu.h"
+#include "screen/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
 #include "windows/windows_fixture.h"

@@ -4,8 +4,8 @@
  * queued key, and stops on one that matches a character of the string
  * (case-insensitive), storing that character of the string.
  */
-#ifndef JAMBKIT_COMM_HOTKEY_MENU_H
-#define JAMBKIT_COMM_HOTKEY_MENU_H
+#ifndef JAMBKIT_SCREEN_HOTKEY_MENU_H
+#define JAMBKIT_SCREEN_HOTKEY_MENU_H
 
 namespace wk {
 

@@ -1,6 +1,6 @@
 /*
- * output_misc.cpp - wk_sleep, the wk_random generator and the two line
- * controls a door may call directly (wk_carrier, wk_set_dtr).
+ * sleep_random.cpp - wk_sleep and the wk_random generator, seeded by
+ * wk_init.
  */
 #include <cstdint>
 #include <cstdio>
@@ -61,24 +61,4 @@ extern "C" WK_API int wk_random(int maximum)
     }
     console_message("\n\aError in random number generator!");
     return 0;
-}
-
-extern "C" WK_API int wk_carrier(void)
-{
-    init_if_needed();
-    if (WK_CONTROL.baud == 0) {
-        WK_CONTROL.error = WK_ERR_LOCAL;
-        return 0;
-    }
-    return serial_carrier() ? 1 : 0;
-}
-
-extern "C" WK_API void wk_set_dtr(unsigned char state)
-{
-    init_if_needed();
-    if (WK_CONTROL.baud == 0) {
-        WK_CONTROL.error = WK_ERR_LOCAL;
-        return;
-    }
-    serial_set_dtr(state != 0);
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "comm/caller_keys.h"
-#include "comm/hotkey_menu.h"
+#include "screen/hotkey_menu.h"
 #include "jambkit/display.h"
 #include "core/kit_state.h"
 #include "core/subsystems.h"

@@ -7,8 +7,8 @@
  * a slot of max + 1 bytes.  A length above the slot's maximum reads as an
  * empty text.
  */
-#ifndef JAMBKIT_DROPFILES_BYTES_H
-#define JAMBKIT_DROPFILES_BYTES_H
+#ifndef JAMBKIT_PLATFORM_BYTES_H
+#define JAMBKIT_PLATFORM_BYTES_H
 
 #include <cstddef>
 #include <cstdint>
