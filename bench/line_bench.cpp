@@ -13,9 +13,17 @@
  *  - Send file: wk_send_file of the largest reference ANSI screen, repeated
  *    to about 2 MB (page pausing off), from the key that asks for it to the file's last byte at
  *    the caller, as bytes/s, with the line writes per second and bytes per
- *    write of the session.  The anchor writes the same file to the same
- *    kind of pseudo-terminal the way cat does (open, 128 KB reads and
- *    writes, close), from a process already running: no start-up counted.
+ *    write of the session; on a pseudo-terminal and on a socket pair.  The
+ *    anchor writes the same file to the same kind of line the way cat does
+ *    (open, 128 KB reads and writes, close), from a process already
+ *    running: no start-up counted.
+ *
+ * Each anchor runs just before its kit figure, which then reports itself
+ * against it as `vs_anchor`: the echo's median round trip as a multiple of
+ * the anchor's (goal: at most 1.3), a file's bytes/s as a fraction of cat's
+ * (goals: at least 0.6 on a pty, 0.3 on a socket pair).
+ *
+ *     build/bench/line_bench
  */
 #include <benchmark/benchmark.h>
 
@@ -44,6 +52,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The anchor's figure of the pair running now (median ms, or bytes/s).
+double anchor_figure = 0;
 
 const std::string ART_SOURCE = REFDATA_DIR "/ansi/RA-ROUTE.ANS";
 constexpr int ART_REPEATS = 64;
@@ -139,6 +150,7 @@ void start_remote_session(int fd)
     wk_control.user_timelimit = 60;
     wk_control.open_port = 0;
     wk_control.port_handle = static_cast<uint32_t>(fd);
+    wk_control.single_node = 1;  // no message pipe: nothing to measure there
     wk_init();
     wk_control.user_ansi = 1;
     wk_control.user_page_pausing = 0;
@@ -267,7 +279,7 @@ void report_percentiles(benchmark::State &state, std::vector<double> &ms)
 }
 
 template <typename Body>
-void echo(benchmark::State &state, bool pty, Body body)
+void echo(benchmark::State &state, bool pty, bool anchor, Body body)
 {
     Door door = fork_door(pty, body);
     std::vector<double> ms;
@@ -286,14 +298,21 @@ void echo(benchmark::State &state, bool pty, Body body)
         key = key == 'z' ? 'a' : static_cast<char>(key + 1);
     }
     report_percentiles(state, ms);
+    if (!ms.empty()) {
+        const double median = ms[ms.size() / 2];
+        if (anchor)
+            anchor_figure = median;
+        else if (anchor_figure > 0)
+            state.counters["vs_anchor"] = median / anchor_figure;
+    }
     end_door(door);
 }
 
 template <typename Body>
-void send_file(benchmark::State &state, Body body)
+void send_file(benchmark::State &state, bool pty, bool anchor, Body body)
 {
     make_art();
-    Door door = fork_door(true, body);
+    Door door = fork_door(pty, body);
     std::vector<char> sink(1 << 17);
     uint64_t total = 0;
     uint64_t writes = 0;
@@ -327,6 +346,11 @@ void send_file(benchmark::State &state, Body body)
         written = figures[2];
     }
     state.SetBytesProcessed(static_cast<int64_t>(total));
+    const double rate = seconds > 0 ? static_cast<double>(total) / seconds : 0;
+    if (anchor)
+        anchor_figure = rate;
+    else if (anchor_figure > 0)
+        state.counters["vs_anchor"] = rate / anchor_figure;
     if (writes > 0 && seconds > 0) {
         state.counters["writes_per_s"] = static_cast<double>(writes) / seconds;
         state.counters["bytes_per_write"] = static_cast<double>(written) / static_cast<double>(writes);
@@ -336,34 +360,45 @@ void send_file(benchmark::State &state, Body body)
 
 void BM_EchoSocket_Kit(benchmark::State &state)
 {
-    echo(state, false, [](int fd, int) { kit_echo_door(fd); });
+    echo(state, false, false, [](int fd, int) { kit_echo_door(fd); });
 }
 void BM_EchoSocket_AnchorPlainEcho(benchmark::State &state)
 {
-    echo(state, false, [](int fd, int) { plain_echo_door(fd); });
+    echo(state, false, true, [](int fd, int) { plain_echo_door(fd); });
 }
 void BM_EchoPty_Kit(benchmark::State &state)
 {
-    echo(state, true, [](int fd, int) { kit_echo_door(fd); });
+    echo(state, true, false, [](int fd, int) { kit_echo_door(fd); });
 }
 void BM_EchoPty_AnchorPlainEcho(benchmark::State &state)
 {
-    echo(state, true, [](int fd, int) { plain_echo_door(fd); });
+    echo(state, true, true, [](int fd, int) { plain_echo_door(fd); });
 }
 void BM_SendFilePty_Kit(benchmark::State &state)
 {
-    send_file(state, [](int fd, int report) { kit_send_file_door(fd, report); });
+    send_file(state, true, false, [](int fd, int report) { kit_send_file_door(fd, report); });
 }
 void BM_SendFilePty_AnchorCat(benchmark::State &state)
 {
-    send_file(state, [](int fd, int report) { cat_door(fd, report); });
+    send_file(state, true, true, [](int fd, int report) { cat_door(fd, report); });
+}
+void BM_SendFileSocket_Kit(benchmark::State &state)
+{
+    send_file(state, false, false, [](int fd, int report) { kit_send_file_door(fd, report); });
+}
+void BM_SendFileSocket_AnchorCat(benchmark::State &state)
+{
+    send_file(state, false, true, [](int fd, int report) { cat_door(fd, report); });
 }
 
-BENCHMARK(BM_EchoSocket_Kit)->UseManualTime()->Iterations(2000);
+// Each anchor first, then the kit against it.
 BENCHMARK(BM_EchoSocket_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_EchoPty_Kit)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_EchoSocket_Kit)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_EchoPty_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_EchoPty_Kit)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_SendFilePty_AnchorCat)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SendFileSocket_AnchorCat)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SendFileSocket_Kit)->UseManualTime()->Iterations(10);
 
 }  // namespace

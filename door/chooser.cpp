@@ -4,7 +4,9 @@
  *
  * A page starts at a story position (0-based; story p + 1).  "Scroll Down"
  * starts the next page with the last story of this one; "Scroll Up" walks
- * back ten stories from the first one.
+ * back ten stories from the first one.  Every page is listed from the index
+ * as it is on disk then, so entries other nodes saved since the main menu
+ * are counted and starred.
  */
 #include "menu.h"
 
@@ -13,6 +15,7 @@
 #include "door.h"
 #include "door_menu.h"
 #include "help.h"
+#include "locks.h"
 #include "players.h"
 #include "status_window.h"
 #include "stories.h"
@@ -104,6 +107,8 @@ bool choose_story(int *n)
     check_high_water();
     int start = 0;
     for (;;) {
+        open_index(NO_STORY);
+        unlock_file("INDEX");
         const ChooserPage page = chooser_page(start, caller_record);
         if (page.listed == 0) {
             status_message("No entries yet!  Please create one!");

@@ -13,16 +13,29 @@
  * whoever finds it removes it, so a dead node never blocks the others.  The
  * story numbers whose locks were reaped are remembered: a node killed while
  * holding a story may have left that story's record behind its file.
+ *
+ * A node that waits for a lock tries again after a few milliseconds, the
+ * pause doubling up to LOCK_POLL_MAX_MS and each one drawn at random around
+ * its size, so that the nodes waiting together do not retry in step; a lock
+ * is held for milliseconds, so the waits are that long too.  Waiters queue:
+ * each makes a marker <resource>.W<node> (held like a lock file, so a dead
+ * waiter's is removed by whoever finds it), and the lock goes to the waiter
+ * whose marker is oldest.  A node that just let go and asks again, or one
+ * that asks for the first time, queues behind those already waiting, so
+ * every node that keeps waiting gets its turn.
  */
 #include "locks.h"
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -33,12 +46,18 @@ namespace {
 
 constexpr char LOCK_CONTENT[] = "FILE IN USE";
 constexpr time_t LOCK_WAIT_SECONDS = 20;
-constexpr uint32_t LOCK_POLL_MS = 1000;
+constexpr uint32_t LOCK_POLL_FIRST_MS = 1;
+constexpr uint32_t LOCK_POLL_MAX_MS = 16;
 
 enum class Attempt { taken, busy, failed };
 
 // This process's lock files (name without directory) and their descriptors.
 std::map<std::string, int> held_locks;
+// The waiting marker of the lock this process waits for, and its descriptor.
+struct QueuePlace {
+    std::string name;
+    int fd = -1;
+};
 // Stories whose lock file was left by a dead holder and has been removed.
 std::set<int> reaped_stories;
 
@@ -111,6 +130,69 @@ bool lock_held_elsewhere(const char *resource, const std::string &except)
     return found;
 }
 
+// When a waiting marker was made; false when it is gone.
+bool marker_made(const std::string &name, timespec *made)
+{
+    struct stat st {};
+    if (stat(game_path(name.c_str()), &st) != 0)
+        return false;
+    *made = st.st_mtim;
+    return true;
+}
+
+bool earlier(const timespec &a, const std::string &a_name, const timespec &b,
+             const std::string &b_name)
+{
+    if (a.tv_sec != b.tv_sec)
+        return a.tv_sec < b.tv_sec;
+    if (a.tv_nsec != b.tv_nsec)
+        return a.tv_nsec < b.tv_nsec;
+    return a_name < b_name;
+}
+
+// Some live node waits for the resource ahead of `place` (ahead of
+// everybody when this node is not waiting).
+bool waiter_ahead(const char *resource, const QueuePlace &place)
+{
+    timespec own{};
+    const bool queued = place.fd >= 0 && marker_made(place.name, &own);
+    const std::string prefix = std::string(resource) + ".W";
+    std::vector<std::string> names;
+    for_each_game_file([&](const char *name) {
+        if (strncasecmp(name, prefix.c_str(), prefix.size()) == 0 && place.name != name)
+            names.emplace_back(name);
+    });
+    for (const std::string &name : names) {
+        timespec theirs{};
+        if (!wk_marker_alive(game_path(name.c_str())) || !marker_made(name, &theirs))
+            continue;
+        if (!queued || earlier(theirs, name, own, place.name))
+            return true;
+    }
+    return false;
+}
+
+// Joins the queue of the resource's waiters; without a marker (it cannot be
+// made) the node still waits, only unqueued.
+QueuePlace join_queue(const char *resource)
+{
+    QueuePlace place;
+    place.name = std::string(resource) + ".W" + node_base36(wk_control.node);
+    if (wk_marker_create(game_path(place.name.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+                         &place.fd) != WK_MARKER_HELD)
+        place.fd = -1;
+    return place;
+}
+
+void leave_queue(QueuePlace &place)
+{
+    if (place.fd < 0)
+        return;
+    unlink(game_path(place.name.c_str()));
+    wk_marker_release(place.fd);
+    place.fd = -1;
+}
+
 // Creates this node's lock file, which must not exist already, and keeps it
 // held until unlock_file.
 Attempt create_own_lock(const std::string &own)
@@ -130,9 +212,9 @@ Attempt create_own_lock(const std::string &own)
 }
 
 // One attempt at the lock, without waiting.
-Attempt try_lock(const char *resource)
+Attempt try_lock(const char *resource, const QueuePlace &place)
 {
-    if (lock_held_elsewhere(resource, std::string()))
+    if (waiter_ahead(resource, place) || lock_held_elsewhere(resource, std::string()))
         return Attempt::busy;
     const std::string own = lock_file_name(resource);
     const Attempt created = create_own_lock(own);
@@ -173,6 +255,14 @@ bool is_own_story_lock(const char *name, const std::string &extension)
     return true;
 }
 
+// The pause before the next try: `base` milliseconds, give or take half.
+uint32_t jittered(uint32_t base)
+{
+    static std::minstd_rand random(static_cast<unsigned>(getpid()) ^
+                                   static_cast<unsigned>(wk_calendar_now()));
+    return base / 2 + static_cast<uint32_t>(random() % (base + 1));
+}
+
 }  // namespace
 
 std::string node_base36(unsigned node)
@@ -194,20 +284,27 @@ std::string lock_file_name(const char *resource)
 int lock_file(const char *resource, bool wait)
 {
     const time_t start = wk_calendar_now();
+    uint32_t pause = LOCK_POLL_FIRST_MS;
     bool announced = false;
+    QueuePlace place;
     for (;;) {
-        const Attempt attempt = try_lock(resource);
-        if (attempt != Attempt::busy || !wait)
+        const Attempt attempt = try_lock(resource, place);
+        if (attempt != Attempt::busy || !wait) {
+            leave_queue(place);
             return result_of(attempt);
+        }
         if (!announced) {
             status_message("Lock Wait.");
             announced = true;
+            place = join_queue(resource);
         }
         if (wk_calendar_now() - start > LOCK_WAIT_SECONDS) {
+            leave_queue(place);
             status_message("Unable to lock file!!!");
             return LOCK_BUSY;
         }
-        wk_idle(LOCK_POLL_MS);  // the sysop and the time limits still act
+        wk_idle(static_cast<int>(jittered(pause)));  // the sysop and the time limits still act
+        pause = std::min(pause * 2, LOCK_POLL_MAX_MS);
     }
 }
 

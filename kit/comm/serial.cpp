@@ -12,13 +12,16 @@
  */
 #include "comm/serial.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "comm/line_out.h"
 #include "comm/line_plan.h"
+#include "core/kernel.h"
 #include "core/kit_state.h"
 #include "core/subsystems.h"
 #include "jambkit/control.h"
@@ -108,14 +111,80 @@ void lock_failed(int pass)
     wk_exit(thread_failure_level(), 0);
 }
 
-// The queue is full: keep the kernel running (time limits, sysop keys,
-// carrier) while the output thread makes room.  False when the bytes are
-// to be dropped because the session or its output thread has ended.
-bool wait_for_room()
+// The caller has taken nothing for the stall limit while output waited:
+// what is queued is dropped and the session ends as a lost carrier.
+bool line_stalled()
+{
+    const uint64_t since = port.blocked_since_ms;
+    return since != 0 && plat::now_ms() >= since + LINE_STALL_LIMIT_MS;
+}
+
+void drop_queued_output()
+{
+    port.dropping = true;
+    if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
+        return;
+    port.count = 0;
+    ++port.purges;
+    port.transmit_mutex.unlock();
+}
+
+void treat_caller_as_gone()
+{
+    if (!port.dropping)
+        console_message("\nThe caller has read nothing for a minute: treated as gone.");
+    drop_queued_output();
+    serial_line_gone();
+}
+
+// The queue is full.  Outside the kernel the sender keeps it running (time
+// limits, exit requests, sysop keys, carrier) while the output thread makes
+// room; inside it, the sender only waits, and not for long.  False when the
+// rest of the run is to be dropped.
+bool wait_for_room(uint64_t room_seen_ms)
 {
     port.room_bell.wait(TRANSMIT_RETRY_MS);
+    if (line_stalled()) {
+        treat_caller_as_gone();
+        return false;
+    }
+    if (kernel_running() || events().shutdown.posted()) {
+        if (plat::now_ms() < room_seen_ms + NESTED_ROOM_WAIT_MS)
+            return port.output_running;
+        if (port.blocked_since_ms != 0)
+            port.dropping = true;  // the line takes nothing: later runs do not wait either
+        return false;
+    }
     wk_kernel();
-    return initialised() && port.output_running;
+    return initialised() && port.output_running && !port.dropping;
+}
+
+// The first short run after a key came in (a key's echo) goes out from here
+// at once, unless the output thread has anything queued or under way.  What
+// the line does not take waits in to_peer (line bytes, sent first).  Called
+// with the transmit mutex held.
+bool write_directly(const char *bytes, size_t length)
+{
+    if (length > DIRECT_WRITE_MAX || port.count != 0 || port.writing || !port.to_peer.empty() ||
+        port.line.gone() || !port.key_arrived.exchange(false))
+        return false;
+    std::string wire;
+    filter_output(port.filters, reinterpret_cast<const unsigned char *>(bytes), length, wire);
+    const long n = port.line.write(reinterpret_cast<const unsigned char *>(wire.data()), wire.size(), 0);
+    port.stats.queued += length;
+    if (n > 0) {
+        ++port.stats.writes;
+        port.stats.bytes += static_cast<uint64_t>(n);
+        port.last_write_us = serial_steady_us();
+    }
+    if (n == -1)
+        serial_line_gone();
+    const size_t written = n > 0 ? static_cast<size_t>(n) : 0;
+    if (n >= 0 && written < wire.size()) {
+        port.to_peer.append(wire, written, std::string::npos);
+        port.transmit_bell.ring();
+    }
+    return true;
 }
 
 // Appends a run to the transmit queue in parts of what fits, so that a run
@@ -128,9 +197,17 @@ void transmit(const char *bytes, size_t length)
         serial_write_now(wire, TRANSMIT_RETRY_MS * 4);
         return;
     }
+    // When this run last found room; read from the clock only once it has
+    // to wait.
+    uint64_t room_seen_ms = 0;
+    bool found_room = true;
     while (length > 0) {
         if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS)) {
             lock_failed(length == 1 ? 0 : 1);
+            return;
+        }
+        if (write_directly(bytes, length)) {
+            port.transmit_mutex.unlock();
             return;
         }
         const size_t room = TRANSMIT_QUEUE_SIZE - port.count;
@@ -138,17 +215,30 @@ void transmit(const char *bytes, size_t length)
         if (part > 0) {
             // Only the first bytes into an empty queue wake the output
             // thread; later ones go with its next take.
-            const bool was_empty = port.count == 0;
+            const size_t before = port.count;
             memcpy(port.queue + port.count, bytes, part);
             port.count += part;
             port.stats.queued += part;
-            if (was_empty)
+            if (before == 0)
                 port.transmit_bell.ring();
+            if (before < GATHER_BYTES && port.count >= GATHER_BYTES)
+                port.gather_bell.ring();
+            found_room = true;
         }
         port.transmit_mutex.unlock();
         bytes += part;
         length -= part;
-        if (length > 0 && !wait_for_room())
+        if (length > 0 && port.dropping) {
+            // Nothing waits for the line, but the kernel still acts.
+            if (!kernel_running())
+                kernel_pace();
+            return;
+        }
+        if (length > 0 && found_room) {
+            room_seen_ms = plat::now_ms();
+            found_room = false;
+        }
+        if (length > 0 && !wait_for_room(room_seen_ms))
             return;
     }
 }
@@ -158,6 +248,24 @@ void transmit(const char *bytes, size_t length)
 SerialPort &serial_port()
 {
     return port;
+}
+
+uint64_t serial_steady_us()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+void serial_note_progress(long written)
+{
+    if (written > 0) {
+        port.blocked_since_ms = 0;
+        port.dropping = false;
+        port.last_write_us = serial_steady_us();
+    } else if (port.blocked_since_ms == 0) {
+        port.blocked_since_ms = std::max<uint64_t>(plat::now_ms(), 1);
+    }
 }
 
 void serial_line_gone()
@@ -180,7 +288,7 @@ void serial_write_now(const std::string &wire, uint32_t limit_ms)
 {
     const uint64_t give_up = plat::now_ms() + limit_ms;
     size_t done = 0;
-    while (done < wire.size() && port.open) {
+    while (done < wire.size() && port.open && !port.dropping) {
         const long n = port.line.write(reinterpret_cast<const unsigned char *>(wire.data()) + done,
                                        wire.size() - done, static_cast<int>(TRANSMIT_RETRY_MS));
         if (n < 0)
@@ -190,6 +298,7 @@ void serial_write_now(const std::string &wire, uint32_t limit_ms)
             ++port.stats.writes;
             port.stats.bytes += static_cast<uint64_t>(n);
         } else if (plat::now_ms() >= give_up) {
+            port.dropping = true;  // later runs do not wait again
             return;
         }
     }
@@ -214,8 +323,14 @@ bool serial_start()
     }
     port.count = 0;
     port.to_peer.clear();
+    port.writing = false;
+    port.blocked_since_ms = 0;
+    port.dropping = false;
+    port.last_write_us = 0;
     port.transmit_bell.clear();
     port.room_bell.clear();
+    port.gather_bell.clear();
+    port.key_arrived = false;
     port.filters = choose_line_filters(port.line.kind());
     for (auto &filter : port.filters)
         filter->start(port.line.kind(), port.to_peer);

@@ -5,12 +5,15 @@
  * wait at once), runs them through the line's filters and files each key
  * in the input queue with the caller as its source, noting stop keys.
  *
- * Output: sleeps until bytes are queued, so an idle line sends a key's
- * echo at once; it then takes everything queued in one go, which collects
- * the bytes queued while a write was under way into the next write.  A caller who stops reading
- * holds up only this thread: it retries every 250 ms while the senders
- * keep the kernel running.  At the shutdown it sends what is still queued
- * (for at most FINAL_DRAIN_MS) and ends.
+ * Output: sleeps on its doorbell until bytes are queued (while streaming,
+ * it also lets them gather for a moment); it then takes everything queued
+ * in one go, which collects the bytes queued while a
+ * write was under way into the next write, and waits in poll while the
+ * line is full.  A caller who stops reading holds up only this thread: it
+ * notes when the line stopped taking bytes (the senders end the session
+ * once that has lasted too long) and retries every 250 ms.  At the
+ * shutdown it sends what is still queued (for at most FINAL_DRAIN_MS) and
+ * ends.
  *
  * Either thread that sees the other side go asks for the end of the
  * session as a lost carrier.
@@ -32,13 +35,6 @@ namespace {
 constexpr int READ_WAIT_MS = 2000;
 constexpr size_t READ_CHUNK = 4096;
 constexpr uint32_t FINAL_DRAIN_MS = 1000;
-// A line written within STREAMING_US is streaming (a screen or file going
-// out): there the thread lets the queue fill for up to GATHER_US, or to
-// GATHER_BYTES, before it takes it, so the bytes leave in fewer, larger
-// writes.  A key's echo on an idle line goes at once.
-constexpr uint64_t STREAMING_US = 200;
-constexpr uint64_t GATHER_US = 60;
-constexpr size_t GATHER_BYTES = TRANSMIT_QUEUE_SIZE * 3 / 4;
 // The output thread sleeps until bytes are queued; it also looks for the
 // shutdown this often in case nothing rang.
 constexpr uint32_t OUTPUT_IDLE_LOOK_MS = 250;
@@ -53,6 +49,7 @@ void deliver_keys(const std::string &keys)
 {
     if (keys.empty())
         return;
+    serial_port().key_arrived = true;
     note_keystroke();
     if (!caller_keyboard_on.load(std::memory_order_relaxed))
         return;
@@ -108,9 +105,18 @@ bool take_batch(SerialPort &port, Batch *batch)
     batch->bytes.assign(port.queue, port.count);
     port.count = 0;
     batch->purges = port.purges;
+    port.writing = true;
     port.transmit_mutex.unlock();
     port.room_bell.ring();
     return true;
+}
+
+void batch_done(SerialPort &port)
+{
+    if (!port.transmit_mutex.lock_for(TRANSMIT_LOCK_LIMIT_MS))
+        return;  // the senders keep to the queue
+    port.writing = false;
+    port.transmit_mutex.unlock();
 }
 
 bool purged_since(SerialPort &port, uint64_t purges)
@@ -139,6 +145,7 @@ SendResult send_wire(SerialPort &port, const std::string &wire, uint64_t purges,
         }
         if (n < 0)
             return SendResult::failed;
+        serial_note_progress(n);
         if (n > 0) {
             done += static_cast<size_t>(n);
             ++port.stats.writes;
@@ -168,11 +175,10 @@ void output_thread_body()
     SerialPort &port = serial_port();
     Batch batch;
     std::string wire;
-    plat::MicroStamp last_write = plat::micro_stamp();
     for (;;) {
         port.transmit_bell.wait(OUTPUT_IDLE_LOOK_MS);
-        if (plat::micros_since(last_write) < STREAMING_US)
-            plat::spin_until([&port] { return port.count >= GATHER_BYTES; }, GATHER_US);
+        if (serial_steady_us() < port.last_write_us + STREAMING_US && port.count < GATHER_BYTES)
+            port.gather_bell.wait_us(GATHER_WAIT_US);
         const bool last_pass = events().shutdown.posted();
         if (!take_batch(port, &batch))
             continue;
@@ -181,8 +187,7 @@ void output_thread_body()
                       batch.bytes.size(), wire);
         const SendResult result = port.line.gone() ? SendResult::dropped
                                                    : send_wire(port, wire, batch.purges, false);
-        if (!wire.empty())
-            last_write = plat::micro_stamp();
+        batch_done(port);
         if (result == SendResult::failed && !events().exit_request.posted()) {
             send_failed();
             break;

@@ -521,6 +521,11 @@ void kernel_sync()
     sync_with_thread();
 }
 
+bool kernel_running()
+{
+    return in_kernel;
+}
+
 void kernel_restart_minute()
 {
     std::lock_guard<std::mutex> lock(clock_mutex);

@@ -23,6 +23,8 @@ void kernel_pace();
 void kernel_sync();
 // Pushes the next minute tick 60 s past now (after a sysop chat).
 void kernel_restart_minute();
+// True while wk_kernel runs on the program's thread (a call from within returns at once).
+bool kernel_running();
 // How long a key wait may sleep before wk_kernel has work due on the
 // program's thread (the status line's refresh): 30 s with no status line.
 uint32_t kernel_idle_limit_ms();

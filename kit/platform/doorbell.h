@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 namespace plat {
 
@@ -50,33 +49,6 @@ private:
     std::condition_variable cv_;
     bool rung_ = false;
 };
-
-// A point in real monotonic time, for short intervals.
-using MicroStamp = std::chrono::steady_clock::time_point;
-inline MicroStamp micro_stamp()
-{
-    return std::chrono::steady_clock::now();
-}
-inline uint64_t micros_since(MicroStamp stamp)
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - stamp)
-            .count());
-}
-
-// Spins (yielding the processor) until done() or max_us has passed: for a
-// wait far shorter than a sleep and its wake-up.  True when done() held.
-template <typename Done>
-bool spin_until(Done done, uint64_t max_us)
-{
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(max_us);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= give_up)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 }  // namespace plat
 

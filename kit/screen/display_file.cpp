@@ -1,7 +1,9 @@
 /*
  * display_file.cpp - wk_send_file and wk_autodetect.
  *
- * A display file goes out a line (at most 255 bytes) at a time.  Between
+ * A display file is read a piece at a time as it goes out, so a large file
+ * costs no more memory than a small one, and goes out a line (at most 255
+ * bytes) at a time.  Between
  * lines the sender runs the kernel, watches the hot keys of wk_hotkey_menu
  * and the caller's stop and pause keys, and pauses at every screenful.
  * ANSI, AVATAR and plain files are interpreted for the local screen as
@@ -11,8 +13,11 @@
  */
 #include "screen/display_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/kit_state.h"
 #include "core/session_wait.h"
@@ -78,58 +83,85 @@ bool caller_shows(int version)
 
 // Art files are small; a larger file is shown up to this size.
 constexpr size_t MAX_DISPLAY_FILE_BYTES = 16u << 20;
+constexpr size_t READ_PIECE = 65536;
 
-// The file's text up to its end-of-file mark.
-void cut_at_end_mark(std::string *contents)
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle open_for_reading(const std::string &path)
 {
-    const size_t mark = contents->find('\x1a');
-    if (mark != std::string::npos)
-        contents->resize(mark);
+    return FileHandle(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
 }
 
-bool open_display(const std::string &path, std::string *found, std::string *contents)
+bool open_display(const std::string &path, std::string *found)
 {
     *found = plat::resolve_path_nocase(path);
-    if (!plat::read_file(*found, contents, MAX_DISPLAY_FILE_BYTES))
-        return false;
-    cut_at_end_mark(contents);
-    return true;
+    return open_for_reading(*found) != nullptr;
 }
 
-// Lines of a file read a piece of at most 255 bytes at a time; a line
-// ends after its LF.
+// Lines of a file, read from disk a piece at a time, at most 255 bytes
+// each; a line ends after its LF, and the file at its first Ctrl-Z (or at
+// MAX_DISPLAY_FILE_BYTES).  No path gives no lines.
 class LineReader {
 public:
-    explicit LineReader(std::string text) : text_(std::move(text)) {}
+    explicit LineReader(const std::string &path) : file_(open_for_reading(path)) {}
     bool next(std::string *line)
     {
-        if (pos_ >= text_.size())
-            return false;
-        size_t end = pos_;
-        while (end < text_.size() && end - pos_ < LINE_LIMIT && text_[end++] != '\n') {
+        line->clear();
+        while (line->size() < LINE_LIMIT) {
+            if (pos_ == piece_.size() && !fill())
+                break;
+            const size_t want = std::min(LINE_LIMIT - line->size(), piece_.size() - pos_);
+            const char *start = piece_.data() + pos_;
+            const void *feed = std::memchr(start, '\n', want);
+            const size_t take = feed ? static_cast<size_t>(static_cast<const char *>(feed) - start) + 1 : want;
+            line->append(start, take);
+            pos_ += take;
+            if (feed)
+                break;
         }
-        line->assign(text_, pos_, end - pos_);
-        pos_ = end;
-        return true;
+        return !line->empty();
     }
     std::string rest()
     {
-        std::string r = text_.substr(pos_ < text_.size() ? pos_ : text_.size());
-        pos_ = text_.size();
-        return r;
+        std::string all, line;
+        while (next(&line))
+            all += line;
+        return all;
     }
 
 private:
-    std::string text_;
+    bool fill()
+    {
+        if (!file_ || ended_)
+            return false;
+        piece_.resize(READ_PIECE);
+        const size_t n = std::fread(&piece_[0], 1, READ_PIECE, file_.get());
+        piece_.resize(std::min(n, MAX_DISPLAY_FILE_BYTES - taken_));
+        taken_ += piece_.size();
+        pos_ = 0;
+        const size_t mark = piece_.find('\x1a');
+        if (mark != std::string::npos)
+            piece_.resize(mark);
+        ended_ = mark != std::string::npos || n < READ_PIECE || taken_ >= MAX_DISPLAY_FILE_BYTES;
+        return !piece_.empty();
+    }
+
+    FileHandle file_;
+    std::string piece_;
     size_t pos_ = 0;
+    size_t taken_ = 0;
+    bool ended_ = false;
 };
 
 enum class Mode { INTERPRETED, RIP_BOX, RIP_PAIRED, RIP_HOOK };
 
 struct Listing {
     Mode mode = Mode::INTERPRETED;
-    std::string file;
-    std::string companion;
+    std::string file;       // the paths of the file and, paired with a RIP file, its
+    std::string companion;  // local version (empty for none)
     std::string label;  // for the RIP box
     bool pausing = false;
 };
@@ -311,9 +343,8 @@ bool choose_listing(const char *name, Listing *listing)
 {
     const wk_control_t &c = WK_CONTROL;
     listing->pausing = c.user_page_pausing != 0;
-    std::string path;
     if (display_name_has_extension(name)) {
-        if (!open_display(name, &path, &listing->file))
+        if (!open_display(name, &listing->file))
             return false;
         if (upper(name).find(".RIP") != std::string::npos) {
             listing->mode = c.rip_output_hook ? Mode::RIP_HOOK : Mode::RIP_BOX;
@@ -322,7 +353,7 @@ bool choose_listing(const char *name, Listing *listing)
         }
         return true;
     }
-    const int version = display_open_version(name, VERSION_RIP, &path, &listing->file);
+    const int version = display_open_version(name, VERSION_RIP, &listing->file);
     if (version == 0)
         return false;
     if (version != VERSION_RIP)
@@ -332,9 +363,7 @@ bool choose_listing(const char *name, Listing *listing)
         return true;
     }
     listing->pausing = false;
-    std::string companion_path;
-    const bool paired =
-        display_open_version(name, VERSION_AVT, &companion_path, &listing->companion) != 0;
+    const bool paired = display_open_version(name, VERSION_AVT, &listing->companion) != 0;
     listing->mode = paired ? Mode::RIP_PAIRED : Mode::RIP_BOX;
     listing->label = upper(std::string(name) + ".RIP");
     return true;
@@ -467,11 +496,10 @@ TerminalAnswers ask_terminal(bool ask_rip)
 
 }  // namespace
 
-int display_open_version(const std::string &base, int best, std::string *path,
-                         std::string *contents)
+int display_open_version(const std::string &base, int best, std::string *path)
 {
     for (int version = best; version >= VERSION_ASC; --version)
-        if (caller_shows(version) && open_display(base + EXTENSIONS[version], path, contents))
+        if (caller_shows(version) && open_display(base + EXTENSIONS[version], path))
             return version;
     return 0;
 }

@@ -16,10 +16,10 @@ enum DisplayVersion { VERSION_ASC = 1, VERSION_ANS = 2, VERSION_AVT = 3, VERSION
 
 // A name has an extension when a '.' follows its last directory separator.
 bool display_name_has_extension(const char *name);
-// Opens the richest version of `base` (no extension) the caller can show,
-// from `best` down; fills the path and returns its version, or 0.
-int display_open_version(const std::string &base, int best, std::string *path,
-                         std::string *contents);
+// Finds the richest version of `base` (no extension) the caller can show
+// and can be opened, from `best` down; fills the path and returns its
+// version, or 0.
+int display_open_version(const std::string &base, int best, std::string *path);
 
 enum class PageAnswer { GO_ON, NONSTOP, STOP };
 // The page-pause prompt of display files and file lists: shows txt_continue

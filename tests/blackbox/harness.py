@@ -491,3 +491,17 @@ def answer_until_main_menu(side, timeout=20.0):
         else:
             side.settle(0.05)
     return None
+
+
+def status_lines(screen):
+    """The status window's messages, oldest first."""
+    rows = screen.split("\n")
+    for top, row in enumerate(rows):
+        if "Status/Error Messages" in row:
+            lines = []
+            for message in rows[top + 1:]:
+                if message.startswith("\u255e"):  # the window's lower border
+                    break
+                lines.append(message.strip())
+            return [line for line in lines if line]
+    return []

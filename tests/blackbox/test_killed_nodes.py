@@ -25,7 +25,7 @@ import struct
 import threading
 import time
 
-from harness import Checks, Door, arguments
+from harness import Checks, Door, arguments, status_lines
 
 KILLS = int(os.environ.get("QUILMOOT_KILLS", "50"))
 NODES = int(os.environ.get("QUILMOOT_NODES", "3"))
@@ -299,20 +299,6 @@ class Run:
                         self.count_kill("at random")
                     except ProcessLookupError:
                         pass
-
-
-def status_lines(screen):
-    """The status window's messages, oldest first."""
-    rows = screen.split("\n")
-    for top, row in enumerate(rows):
-        if "Status/Error Messages" in row:
-            lines = []
-            for message in rows[top + 1:]:
-                if message.startswith("\u255e"):  # the window's lower border
-                    break
-                lines.append(message.strip())
-            return [line for line in lines if line]
-    return []
 
 
 def index_records(door):

@@ -2,7 +2,9 @@
  * A remote session in the test process on a socket pair: the kit adopts one
  * end as the caller's line and the test plays the caller on the other.
  * Long runs of output, keys from the caller, a flood of bytes, a hang-up,
- * DTR, and a caller who stops reading and then hangs up.
+ * DTR, and a caller who stops reading: the session still ends on its time
+ * limit, a sysop key and an exit request, and a line that takes nothing for
+ * a minute counts as a hang-up.
  */
 #include <gtest/gtest.h>
 
@@ -20,16 +22,22 @@
 #include "comm/line_out.h"
 #include "comm/serial.h"
 #include "core/kit_state.h"
+#include "core/subsystems.h"
 #include "jambkit.h"
+#include "platform/clock.h"
+#include "support/kit_test.h"
 
 namespace {
 
 constexpr int CARRIER_LOST_LEVEL = 1;
+constexpr int HANG_UP_LEVEL = 2;
+constexpr int TIME_LIMIT_LEVEL = 3;
 
 class RemoteSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kittest::node_socket_dir();  // a message pipe of this test's own
         int fds[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         door_ = fds[0];
@@ -173,6 +181,99 @@ TEST_F(RemoteSession, ACallerWhoStopsReadingThenHangsUpReleasesTheSender)
     sender.join();
     EXPECT_TRUE(released);
     EXPECT_EQ(wk::last_exit_level(), CARRIER_LOST_LEVEL);
+}
+
+// The caller reads nothing: the socket pair's small buffers fill, then the
+// transmit queue, and the sender (the program's thread here) waits for room
+// inside com_send_buffer.  The session runs on the test clock, so a minute
+// of the kit's time passes in a fraction of a real second.
+class StalledCaller : public RemoteSession {
+protected:
+    void SetUp() override
+    {
+        plat::test_clock_enable(true);
+        RemoteSession::SetUp();
+        const int small = 4096;
+        for (const int fd : {door_, caller_}) {
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+    }
+    void TearDown() override
+    {
+        if (sender_.joinable()) {
+            hang_up();  // a sender still waiting is let go
+            sender_.join();
+        }
+        RemoteSession::TearDown();
+        plat::test_clock_enable(false);
+    }
+    void start_sending()
+    {
+        sender_ = std::thread([this] {
+            const std::string block(8192, 'x');
+            while (wk::initialised())
+                wk::com_send_buffer(block.data(), block.size());
+            sender_done_ = true;
+        });
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (wk::serial_port().blocked_since_ms == 0 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE(wk::serial_port().blocked_since_ms, 0u) << "the line should have filled";
+    }
+    // Waits (real time) for the sender to be let go by the end of the session.
+    bool sender_released(int seconds)
+    {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!sender_done_ && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!sender_done_)
+            return false;
+        sender_.join();
+        return true;
+    }
+    std::thread sender_;
+    std::atomic<bool> sender_done_{false};  // the session ended under the sender
+};
+
+TEST_F(StalledCaller, TimeRunningOutEndsTheSessionWithTheTimeLimitLevel)
+{
+    // The last minute runs out 10 s into the stall, long before the stall
+    // itself would count as a hang-up; the warning and the expiry notice
+    // cannot get out.
+    wk_control.user_timelimit = 1;
+    kittest::advance_seconds(50);
+    start_sending();
+    kittest::ClockTicker ticker(10);
+    ASSERT_TRUE(sender_released(10));
+    EXPECT_EQ(wk::last_exit_level(), TIME_LIMIT_LEVEL);
+}
+
+TEST_F(StalledCaller, ALineThatTakesNothingForAMinuteEndsTheSessionAsACarrierLoss)
+{
+    start_sending();
+    kittest::ClockTicker ticker(50);
+    ASSERT_TRUE(sender_released(10));
+    EXPECT_EQ(wk::last_exit_level(), CARRIER_LOST_LEVEL);
+    EXPECT_EQ(wk::serial_port().count, 0u) << "what was queued is dropped";
+}
+
+TEST_F(StalledCaller, TheSysopsHangUpKeyStillEndsTheSession)
+{
+    start_sending();
+    wk::add_hotkey(static_cast<int>(wk_control.key_hangup));
+    kittest::ClockTicker ticker(5);
+    ASSERT_TRUE(sender_released(3));
+    EXPECT_EQ(wk::last_exit_level(), HANG_UP_LEVEL);
+}
+
+TEST_F(StalledCaller, AnExitRequestStillEndsTheSession)
+{
+    start_sending();
+    wk::post_exit_request(7, wk::EXIT_REASON_NONE);
+    kittest::ClockTicker ticker(5);
+    ASSERT_TRUE(sender_released(3));
+    EXPECT_EQ(wk::last_exit_level(), 7);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ class Chooser : public DoorSession {};
 TEST_F(Chooser, ScrollDownThenPickALetter)
 {
     fill_first(11);
+    save_index();
     type("+B");
     int n = 0;
     EXPECT_TRUE(choose_story(&n));
@@ -125,6 +126,7 @@ TEST_F(Chooser, NoStoriesMeansNothingToChoose)
 TEST_F(Chooser, MarksBeyondAStoryAreReset)
 {
     fill_index({3}, 4);
+    save_index();
     caller_record.high_water[2] = 9;  // the number was reused by a shorter story
     type("Q");
     int n;
@@ -134,6 +136,29 @@ TEST_F(Chooser, MarksBeyondAStoryAreReset)
     PlayerRecord stored{};
     ASSERT_NE(read_player(caller_record.slot, &stored), 0);
     EXPECT_EQ(stored.high_water[2], 0);
+}
+
+TEST_F(Chooser, ListsWhatOtherNodesSavedSinceTheMenu)
+{
+    fill_index({1, 2}, 4);
+    caller_record.high_water[0] = 4;
+    caller_record.high_water[1] = 4;
+    save_index();
+    // Another node adds an entry to story 1 and starts story 3 while this
+    // node's copy of the index stays as the main menu loaded it.
+    story_record(1).lines = 8;
+    story_record(3).in_use = 1;
+    snprintf(story_record(3).name, sizeof story_record(3).name, "Story 3");
+    story_record(3).lines = 5;
+    save_index();
+    fill_index({1, 2}, 4);
+    type("C");
+    int n = 0;
+    ASSERT_TRUE(choose_story(&n));
+    EXPECT_EQ(n, 3) << "the new story is listed third";
+    const std::string items = chooser_page(0, caller_record).items;
+    EXPECT_NE(items.find("Story 1 (*8 lines)"), std::string::npos) << items;
+    EXPECT_NE(items.find("Story 2 (4 lines)"), std::string::npos) << items;
 }
 
 }  // namespace

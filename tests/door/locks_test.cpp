@@ -273,4 +273,55 @@ TEST(LockBetweenProcesses, TwoNodesNeverHoldTheLockTogether)
     EXPECT_FALSE(game.exists("STY1.L2"));
 }
 
+// One node's process for a while: waits for INDEX, holds it a moment, lets
+// go and asks again at once, as a node does between a save and its menu.
+// Writes how many turns it had.
+[[noreturn]] void take_turns(unsigned node, const std::string &dir)
+{
+    kittest::start_local_session();  // the wait shows "Lock Wait." and serves the session
+    plat::test_clock_enable(false);
+    wk_control.node = static_cast<uint16_t>(node);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int turns = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (lock_file("INDEX", true) != LOCK_TAKEN)
+            _exit(2);
+        ++turns;
+        usleep(500);
+        unlock_file("INDEX");
+    }
+    std::ofstream(dir + "turns." + std::to_string(node)) << turns;
+    _exit(0);
+}
+
+TEST(LockBetweenProcesses, EveryNodeThatKeepsWaitingGetsItsTurn)
+{
+    GameDir game;
+    constexpr unsigned nodes = 6;
+    std::vector<pid_t> children;
+    for (unsigned node = 1; node <= nodes; ++node) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            take_turns(node, game.dir());
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<int> turns;
+    for (unsigned node = 1; node <= nodes; ++node) {
+        int count = 0;
+        std::ifstream(game.path("turns." + std::to_string(node))) >> count;
+        turns.push_back(count);
+    }
+    const auto [fewest, most] = std::minmax_element(turns.begin(), turns.end());
+    EXPECT_GT(*fewest, 10) << "a node waited the whole time";
+    EXPECT_GE(*fewest * 3, *most) << "one node had " << *most << " turns, another " << *fewest;
+    for (const std::string &name : kittest::files_in(game.dir()))
+        EXPECT_EQ(name.find(".W"), std::string::npos) << "a waiting marker is left: " << name;
+}
+
 }  // namespace

@@ -115,6 +115,22 @@ TEST_F(DisplayFile, ArtEndsAtCtrlZSoSauceIsNotShown)
     EXPECT_EQ(attr_at(1, 1), 0x0E);
 }
 
+TEST_F(DisplayFile, AFileLargerThanOneReadArrivesWholeUpToItsEndMark)
+{
+    // Lines of all lengths, some longer than a sent line, across several
+    // pieces read from disk; the end mark falls far into the file.
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += std::string(static_cast<size_t>(i * 37 % 600), static_cast<char>('a' + i % 26)) + "\r\n";
+    write("BIG.ASC", text + "\x1a" + "SAUCE00 behind the mark");
+    wk_control.user_page_pausing = 0;
+    wk_control.user_ansi = 0;
+    EXPECT_EQ(wk_send_file(path("BIG").c_str()), 1);
+    const std::string got = take();
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(got == text) << "the text differs";
+}
+
 TEST_F(DisplayFile, RipCallerGetsTheRipFileWhileTheSysopSeesTheCompanion)
 {
     wk_control.user_rip = 1;
