@@ -161,8 +161,12 @@ class Writer:
             self.door.close_process()
 
 
-def make_game(binary):
+def make_game(binary, nodes):
     game = Door(binary, SOURCE)
+    # The demo leaves MAXNODES to the kit's default of 10: a board with more
+    # writers says how many may play at once.
+    with open(game.path("QUILMOOT.CFG"), "a") as f:
+        f.write("\nMAXNODES %d\n" % max(nodes, 10))
     with open(game.path("STYINDEX.DAT"), "wb") as f:
         record = struct.pack("<B31s36s9shi", 1, STORY.encode(), b"SOMEBODY", b"", 4,
                              int(time.time()))
@@ -182,7 +186,7 @@ def story_lines(game):
 
 
 def run(binary, nodes, seconds):
-    game = make_game(binary)
+    game = make_game(binary, nodes)
     until = [float("inf")]
     writers = [Writer(n, game, until) for n in range(1, nodes + 1)]
     for writer in writers:

@@ -125,7 +125,8 @@ TEST(NodeList, ChangesAreSentAsTheWholeListOnce)
     list.set(3, info);
     list.set(3, info);
     EXPECT_EQ(list.take_message(&seen), "{\"nodes\":[{\"node\":3,\"left\":12,\"program\":\"Door\","
-                                        "\"caller\":\"Ann \\\"A\\\"\",\"doing\":\"\"}]}");
+                                        "\"caller\":\"Ann \\\"A\\\"\",\"doing\":\"\",\"board\":\"\","
+                                        "\"dir\":\"\"}]}");
     list.set(3, info);
     EXPECT_EQ(list.take_message(&seen), "") << "the same details again change nothing";
     list.page(3, "Ann", "hi");
@@ -133,6 +134,28 @@ TEST(NodeList, ChangesAreSentAsTheWholeListOnce)
     EXPECT_NE(paged.find("\"page\":\"Node 3: PAGE from Ann: hi\""), std::string::npos) << paged;
     list.remove(3);
     EXPECT_NE(list.take_message(&seen).find("{\"nodes\":[]"), std::string::npos);
+}
+
+// Two boards run by one user may both have a node 1: the list keeps both,
+// each with the board that links its page, and a node that ends takes only
+// its own row with it.
+TEST(NodeList, TwoBoardsOnOneNodeNumberAreTwoRows)
+{
+    console::NodeList list;
+    uint64_t seen = 0;
+    wk::ConsoleInfo ann, bea;
+    ann.caller = "Ann";
+    bea.caller = "Bea";
+    list.set(1, ann, {"00000000000000aa", "/srv/bbs/one"});
+    list.set(1, bea, {"00000000000000bb", "/srv/bbs/two"});
+    const std::string both = list.take_message(&seen);
+    for (const char *part : {"\"caller\":\"Ann\"", "\"board\":\"00000000000000aa\"", "\"dir\":\"/srv/bbs/one\"",
+                             "\"caller\":\"Bea\"", "\"board\":\"00000000000000bb\"", "\"dir\":\"/srv/bbs/two\""})
+        EXPECT_NE(both.find(part), std::string::npos) << part << " in " << both;
+    list.remove(1, "00000000000000aa");
+    const std::string one = list.take_message(&seen);
+    EXPECT_EQ(one.find("Ann"), std::string::npos) << one;
+    EXPECT_NE(one.find("Bea"), std::string::npos) << one;
 }
 
 TEST(WebKeys, CharactersTypedBecomeTheirCodePage437Bytes)

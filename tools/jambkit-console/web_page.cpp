@@ -17,7 +17,7 @@ const char LIST_PAGE[] = R"HTML(<!DOCTYPE html>
 <body data-view="list">
 <h1>Running nodes</h1>
 <div id="page-banner" class="banner" hidden></div>
-<table id="nodes"><thead><tr><th>Node</th><th>Program</th><th>Caller</th><th>Left</th><th>Doing</th></tr></thead>
+<table id="nodes"><thead><tr><th>Node</th><th>Board</th><th>Program</th><th>Caller</th><th>Left</th><th>Doing</th></tr></thead>
 <tbody></tbody></table>
 <p id="none">No node is running.</p>
 <p id="state" class="state">Connecting&hellip;</p>
@@ -65,12 +65,18 @@ const char SCRIPT[] = R"JS('use strict';
 (function () {
   const query = new URLSearchParams(location.search);
   const token = query.get('token');
-  function socketUrl(path) {
-    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-    return scheme + location.host + path + (token ? '?token=' + encodeURIComponent(token) : '');
+  const board = query.get('board') || '';
+  // A path with the token and, when two boards run the same node number,
+  // the board that tells them apart.
+  function withToken(path, boardOf) {
+    const parts = [];
+    if (token) { parts.push('token=' + encodeURIComponent(token)); }
+    if (boardOf) { parts.push('board=' + encodeURIComponent(boardOf)); }
+    return parts.length ? path + '?' + parts.join('&') : path;
   }
-  function withToken(path) {
-    return token ? path + '?token=' + encodeURIComponent(token) : path;
+  function socketUrl(path, boardOf) {
+    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
+    return scheme + location.host + withToken(path, boardOf);
   }
   let audio = null;
   function ring() {
@@ -101,12 +107,12 @@ const char SCRIPT[] = R"JS('use strict';
       for (const node of message.nodes) {
         const row = document.createElement('tr');
         row.className = 'node';
-        const cells = [node.node, node.program, node.caller, node.left, node.doing];
+        const cells = [node.node, node.dir || '', node.program, node.caller, node.left, node.doing];
         cells.forEach((value, column) => {
           const cell = document.createElement('td');
           if (column === 0) {
             const link = document.createElement('a');
-            link.href = withToken('/node/' + node.node);
+            link.href = withToken('/node/' + node.node, node.board);
             link.textContent = String(value);
             cell.appendChild(link);
           } else {
@@ -199,7 +205,7 @@ const char SCRIPT[] = R"JS('use strict';
         run.textContent += glyphs[c] || ' ';
       }
     }
-    const socket = new WebSocket(socketUrl('/live/node/' + node));
+    const socket = new WebSocket(socketUrl('/live/node/' + node, board));
     const keyboard = document.getElementById('keyboard');
     let heard = false;
     socket.onclose = () => {

@@ -25,6 +25,7 @@
 
 #include "connection.h"
 #include "nodes.h"
+#include "platform/node_dirs.h"
 #include "web_token.h"
 #include "web_view.h"
 
@@ -52,7 +53,7 @@ struct Server {
     asio::steady_timer rescan{io};
     std::string token;
     NodeList list;
-    std::map<unsigned, std::shared_ptr<class NodeWatch>> watches;
+    std::map<std::string, std::shared_ptr<class NodeWatch>> watches;  // by socket path
     std::set<std::shared_ptr<ListSocket>> lists;
     void list_changed();
 };
@@ -75,10 +76,46 @@ private:
     asio::posix::stream_descriptor descriptor_;
 };
 
+// The board a node's console socket belongs to: the hash that names its
+// game directory's socket group, or "" for a socket outside any group.
+std::string socket_board(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return std::string();
+    const size_t start = path.rfind('/', slash - 1);
+    const std::string group = path.substr(start == std::string::npos ? 0 : start + 1,
+                                          slash - (start == std::string::npos ? 0 : start + 1));
+    const std::string prefix = plat::NODE_GROUP_PREFIX;
+    return group.compare(0, prefix.size(), prefix) == 0 ? group.substr(prefix.size()) : std::string();
+}
+
+// The console socket of node on board ("" any one board, as the terminal
+// viewer picks it).
+bool board_node_socket(unsigned node, const std::string &board, std::string *path, std::string *why)
+{
+    if (board.empty())
+        return find_node_socket(node, path, why);
+    std::vector<NodeSocket> sockets;
+    if (!find_node_sockets(&sockets, why))
+        return false;
+    for (const NodeSocket &socket : sockets)
+        if (socket.node == node && socket_board(socket.path) == board) {
+            *path = socket.path;
+            return true;
+        }
+    *why = "no session serves that node";
+    return false;
+}
+
 // One node followed for the list: its details and its pages.
 class NodeWatch : public std::enable_shared_from_this<NodeWatch> {
 public:
-    NodeWatch(Server &server, unsigned node) : server_(server), node_(node) {}
+    NodeWatch(Server &server, const NodeSocket &socket)
+        : server_(server), node_(socket.node), path_(socket.path),
+          place_{socket_board(socket.path), socket.game_dir}
+    {
+    }
     bool open(const std::string &path)
     {
         std::string why;
@@ -107,7 +144,7 @@ private:
             wk::ConsoleInfo info;
             std::string caller, reason;
             if (frame.type == wk::FRAME_INFO && wk::decode_info(frame.payload, &info))
-                server_.list.set(node_, info);
+                server_.list.set(node_, info, place_);
             else if (frame.type == wk::FRAME_PAGE && wk::decode_page(frame.payload, &caller, &reason))
                 server_.list.page(node_, caller, reason);
             else if (frame.type == wk::FRAME_END)
@@ -115,8 +152,8 @@ private:
         }
         gone = gone || got == Connection::BAD;
         if (gone) {
-            server_.list.remove(node_);
-            server_.watches.erase(node_);  // last reference but this call's
+            server_.list.remove(node_, place_.board);
+            server_.watches.erase(path_);  // last reference but this call's
         } else {
             start();
         }
@@ -125,6 +162,8 @@ private:
 
     Server &server_;
     unsigned node_;
+    std::string path_;
+    NodePlace place_;
     Connection door_;
     std::unique_ptr<DoorLink> link_;
 };
@@ -376,7 +415,8 @@ private:
         if (path == "/live") {
             std::make_shared<ListSocket>(stream_.release_socket(), server_)->accept(std::move(request));
         } else if (path.compare(0, 11, "/live/node/") == 0 && parse_node(path.substr(11), &node) &&
-                   find_node_socket(node, &socket_path, &why)) {
+                   board_node_socket(node, query_value(std::string(request.target()), "board"),
+                                     &socket_path, &why)) {
             std::make_shared<ScreenSocket>(stream_.release_socket(), server_, socket_path)
                 ->accept(std::move(request));
         } else {
@@ -429,12 +469,12 @@ void rescan(Server &server)
     std::string why;
     if (find_node_sockets(&sockets, &why)) {
         for (const NodeSocket &socket : sockets) {
-            if (server.watches.count(socket.node))
+            if (server.watches.count(socket.path))
                 continue;
-            auto watch = std::make_shared<NodeWatch>(server, socket.node);
+            auto watch = std::make_shared<NodeWatch>(server, socket);
             if (!watch->open(socket.path))
                 continue;  // a socket left by a session that is gone
-            server.watches[socket.node] = watch;
+            server.watches[socket.path] = watch;
             watch->start();
         }
     }

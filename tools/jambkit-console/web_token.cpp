@@ -114,13 +114,14 @@ bool same_token(const std::string &expected, const std::string &given)
 
 std::string presented_token(const std::string &target, const std::string &cookies)
 {
+    const std::string value = query_value(target, "token");
+    return value.empty() ? field_value(cookies, TOKEN_COOKIE, ';') : value;
+}
+
+std::string query_value(const std::string &target, const std::string &name)
+{
     const size_t query = target.find('?');
-    if (query != std::string::npos) {
-        const std::string value = field_value(target.substr(query + 1), "token", '&');
-        if (!value.empty())
-            return value;
-    }
-    return field_value(cookies, TOKEN_COOKIE, ';');
+    return query == std::string::npos ? std::string() : field_value(target.substr(query + 1), name, '&');
 }
 
 std::string target_path(const std::string &target)

@@ -25,6 +25,8 @@ bool read_token_file(const std::string &path, std::string *token, std::string *w
 bool same_token(const std::string &expected, const std::string &given);
 // The token a request presents: ?token= in its target, else the cookie.
 std::string presented_token(const std::string &target, const std::string &cookies);
+// The value of name in the target's query, or "".
+std::string query_value(const std::string &target, const std::string &name);
 // The target's path without its query.
 std::string target_path(const std::string &target);
 

@@ -15,12 +15,15 @@ namespace {
 // Beeps owed to a browser that is not reading are counted up to this.
 constexpr int BEEP_LIMIT = 3;
 
-void append_info(std::string &out, const wk::ConsoleInfo &info)
+void append_info(std::string &out, const wk::ConsoleInfo &info, const NodePlace *place = nullptr)
 {
     out += "{\"node\":" + std::to_string(info.node) +
            ",\"left\":" + std::to_string(info.minutes_left) +
            ",\"program\":" + json_text(info.program) + ",\"caller\":" + json_text(info.caller) +
-           ",\"doing\":" + json_text(info.activity) + "}";
+           ",\"doing\":" + json_text(info.activity);
+    if (place)
+        out += ",\"board\":" + json_text(place->board) + ",\"dir\":" + json_text(place->game_dir);
+    out += "}";
 }
 
 void append_member(std::string &out, const char *name, const std::string &value)
@@ -184,18 +187,19 @@ std::string WebScreen::take_message()
     return out.size() > 1 ? out + "}" : std::string();
 }
 
-void NodeList::set(unsigned node, const wk::ConsoleInfo &info)
+void NodeList::set(unsigned node, const wk::ConsoleInfo &info, const NodePlace &place)
 {
-    auto found = nodes_.find(node);
-    if (found != nodes_.end() && found->second == info)
+    const auto key = std::make_pair(node, place.board);
+    auto found = nodes_.find(key);
+    if (found != nodes_.end() && found->second.info == info && found->second.place.game_dir == place.game_dir)
         return;
-    nodes_[node] = info;
+    nodes_[key] = Entry{info, place};
     ++version_;
 }
 
-void NodeList::remove(unsigned node)
+void NodeList::remove(unsigned node, const std::string &board)
 {
-    if (nodes_.erase(node))
+    if (nodes_.erase(std::make_pair(node, board)))
         ++version_;
 }
 
@@ -213,9 +217,9 @@ std::string NodeList::take_message(uint64_t *seen_version) const
     for (const auto &entry : nodes_) {
         if (out.back() == '}')
             out += ',';
-        wk::ConsoleInfo shown = entry.second;
-        shown.node = static_cast<uint16_t>(entry.first);  // the socket's number links the page
-        append_info(out, shown);
+        wk::ConsoleInfo shown = entry.second.info;
+        shown.node = static_cast<uint16_t>(entry.first.first);  // the socket's number links the page
+        append_info(out, shown, &entry.second.place);
     }
     out += "]";
     if (!last_page_.empty())

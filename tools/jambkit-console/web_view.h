@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "frames.h"
@@ -59,11 +60,19 @@ private:
     std::string gone_;  // why the screen stopped, once it has
 };
 
-// The nodes that answer, by node number, as the list page shows them.
+// Where a node runs: its board (the name of its game directory's socket
+// group, "" for sockets outside any group) and its game directory.
+struct NodePlace {
+    std::string board;
+    std::string game_dir;
+};
+
+// The nodes that answer, by board and node number, as the list page shows
+// them: two boards may each run a node 1.
 class NodeList {
 public:
-    void set(unsigned node, const wk::ConsoleInfo &info);
-    void remove(unsigned node);
+    void set(unsigned node, const wk::ConsoleInfo &info, const NodePlace &place = {});
+    void remove(unsigned node, const std::string &board = "");
     void page(unsigned node, const std::string &caller, const std::string &reason);
     // The whole list (and pages since the last message) as one message
     // when anything changed since the last; empty otherwise.
@@ -71,7 +80,11 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    std::map<unsigned, wk::ConsoleInfo> nodes_;
+    struct Entry {
+        wk::ConsoleInfo info;
+        NodePlace place;
+    };
+    std::map<std::pair<unsigned, std::string>, Entry> nodes_;  // by node, then board
     std::string last_page_;
     uint64_t page_version_ = 0;  // the browser rings once per page
     uint64_t version_ = 1;
