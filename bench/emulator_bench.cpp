@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "../tests/emulator/cell_grid.h"
+#include "../tests/screen/cell_grid.h"
 #include "jambkit.h"
 
 #ifdef JAMBKIT_BENCH_VTERM

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/emulator/cell_grid.h"
+#include "../tests/screen/cell_grid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "screen/popup_menu.h"
-#include "windows/windows_fixture.h"
+#include "screen/windows_fixture.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "support/kit_test.h"
-#include "windows/windows_fixture.h"
+#include "screen/windows_fixture.h"
 
 namespace {
 
 const std::string REFDATA = REFDATA_DIR;
-const std::string RENDERER = std::string(SOURCE_DIR) + "/tests/windows/render_stream.py";
+const std::string RENDERER = std::string(SOURCE_DIR) + "/tests/screen/render_stream.py";
 
 // A Python that has pyte, or empty.
 std::string python_with_pyte()

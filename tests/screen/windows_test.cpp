@@ -4,7 +4,7 @@
  */
 #include <cstring>
 
-#include "windows/windows_fixture.h"
+#include "screen/windows_fixture.h"
 
 namespace {
 

@@ -47,7 +47,7 @@ struct Screen {
     }
 };
 
-TEST(RealScreens, EveryFileIsInterpretedAndPassedOnWhole)
+TEST(RealScreensInterpreted, EveryFileIsInterpretedAndPassedOnWhole)
 {
     if (!refdata_present())
         GTEST_SKIP() << "no reference data at " << REFDATA;
@@ -90,7 +90,7 @@ std::string describe_differences(const CellAt &a, const CellAt &b)
     return out.str();
 }
 
-TEST(RealScreens, TwinAnsiAndAvatarScreensLookTheSame)
+TEST(RealScreensInterpreted, TwinAnsiAndAvatarScreensLookTheSame)
 {
     if (!refdata_present())
         GTEST_SKIP() << "no reference data at " << REFDATA;
@@ -101,7 +101,7 @@ TEST(RealScreens, TwinAnsiAndAvatarScreensLookTheSame)
 
 // The kit's own local screen, which takes plain characters in runs, shows
 // every real screen as the interpreter's model screen does.
-TEST(RealScreens, LookTheSameOnTheLocalScreen)
+TEST(RealScreensInterpreted, LookTheSameOnTheLocalScreen)
 {
     if (!refdata_present())
         GTEST_SKIP() << "no reference data at " << REFDATA;

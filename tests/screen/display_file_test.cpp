@@ -13,7 +13,7 @@
 #include "screen/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
-#include "windows/windows_fixture.h"
+#include "screen/windows_fixture.h"
 
 namespace {
 
