@@ -108,33 +108,43 @@ class Writer:
                 continue
         if letter is None:
             raise Stuck("node %d: no chooser" % self.number)
-        before = status_lines(self.door.screen_text())
         self.door.send(letter.group(1))
 
         def opened_or_busy(screen):
-            status = status_lines(screen)
-            if status and BUSY in status[-1] and (
-                    status != before or ("Main Menu" in screen and "Choose Story" not in screen)):
-                return "busy"
             if "Make This Entry Anonymously?" in screen:
                 return "open"
             if "Choose Story" not in screen and re.search(r"of File\) - .*\(Q\)uit|\(Paused\) - ", screen):
                 return "shown"  # the story is shown before the entry
+            # Refused: back at the Main Menu with the refusal among the status
+            # window's messages (it keeps five, so the newest may look like
+            # the ones before it).
+            if "Main Menu" in screen and "Choose Story" not in screen and \
+                    any(BUSY in line for line in status_lines(screen)):
+                return "busy"
+            # Back at the Main Menu without a refusal: the Escape that was
+            # meant for a notice reached the chooser (32 nodes send each
+            # other a notice for every entry they begin).  Try again.
+            if "Main Menu" in screen and "Choose Story" not in screen and \
+                    "Lock Wait." not in (status_lines(screen) or [""])[-1]:
+                return "cancelled"
             return None
         state = None
-        for _ in range(5):  # a notice box that opens meanwhile may swallow the letter
+        # A lock may be waited for up to 20 s ("Lock Wait."); a notice box
+        # that opens meanwhile may swallow the letter, which then goes again.
+        give_up = time.monotonic() + 25
+        while state is None and time.monotonic() < give_up:
             try:
                 state = self.wait(opened_or_busy, 1.5)
-                break
             except Stuck:
                 if "Choose Story" in self.door.screen_text():
                     self.door.send(letter.group(1))
         if state is None:
-            raise Stuck("node %d: the story neither opened nor was busy" % self.number)
+            raise Stuck("node %d: the story neither opened nor was busy:\n%s"
+                        % (self.number, self.door.screen_text()))
         if state == "shown":
             self.door.send("Q")
             state = self.wait(lambda s: "open" if "Make This Entry Anonymously?" in s else None)
-        if state == "busy":
+        if state in ("busy", "cancelled"):
             return False
         self.door.send("N")
         self.see(EDITOR_TITLE)
