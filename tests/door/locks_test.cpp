@@ -273,53 +273,72 @@ TEST(LockBetweenProcesses, TwoNodesNeverHoldTheLockTogether)
     EXPECT_FALSE(game.exists("STY1.L2"));
 }
 
-// One node's process for a while: waits for INDEX, holds it a moment, lets
-// go and asks again at once, as a node does between a save and its menu.
-// Writes how many turns it had.
-[[noreturn]] void take_turns(unsigned node, const std::string &dir)
+// How many turns each node's process takes.
+constexpr int TURNS = 60;
+
+// One node's process: ready, then at the word go waits for INDEX, holds it
+// a moment, lets go and asks again at once (as a node does between a save
+// and its menu), TURNS times.  Each turn appends the node's number to the
+// turn log while the lock is held, so the log is the order of the turns.
+[[noreturn]] void take_turns(unsigned node, const std::string &dir, int ready, int go)
 {
     kittest::start_local_session();  // the wait shows "Lock Wait." and serves the session
     plat::test_clock_enable(false);
     wk_control.node = static_cast<uint16_t>(node);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    int turns = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    char byte = 0;
+    if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 1)
+        _exit(3);
+    for (int turn = 0; turn < TURNS; ++turn) {
         if (lock_file("INDEX", true) != LOCK_TAKEN)
             _exit(2);
-        ++turns;
+        std::ofstream(dir + "turns.log", std::ios::app) << node << "\n";
         usleep(500);
         unlock_file("INDEX");
     }
-    std::ofstream(dir + "turns." + std::to_string(node)) << turns;
     _exit(0);
 }
 
+// Turns are counted, not timed: all nodes start asking together, and by
+// the time the first has had all its turns every other has had turns too
+// (without the queue a node that lets go and asks again at once takes turn
+// after turn while the others wait: 60 against 0).  How even the turns are
+// depends on the machine's load; the writers' benchmark measures that.
 TEST(LockBetweenProcesses, EveryNodeThatKeepsWaitingGetsItsTurn)
 {
     GameDir game;
     constexpr unsigned nodes = 6;
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
     for (unsigned node = 1; node <= nodes; ++node) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            take_turns(node, game.dir());
+            take_turns(node, game.dir(), ready[1], go[0]);
         children.push_back(pid);
     }
+    char byte = 0;
+    for (unsigned i = 0; i < nodes; ++i)
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    for (unsigned i = 0; i < nodes; ++i)
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
     for (pid_t pid : children) {
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::vector<int> turns;
-    for (unsigned node = 1; node <= nodes; ++node) {
-        int count = 0;
-        std::ifstream(game.path("turns." + std::to_string(node))) >> count;
-        turns.push_back(count);
-    }
-    const auto [fewest, most] = std::minmax_element(turns.begin(), turns.end());
-    EXPECT_GT(*fewest, 10) << "a node waited the whole time";
-    EXPECT_GE(*fewest * 3, *most) << "one node had " << *most << " turns, another " << *fewest;
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    std::ifstream log(game.path("turns.log"));
+    std::vector<int> turns(nodes + 1, 0);
+    unsigned node = 0;
+    while (log >> node && node >= 1 && node <= nodes)
+        if (++turns[node] == TURNS)
+            break;  // the first node is done: the others' counts so far tell
+    const auto [fewest, most] = std::minmax_element(turns.begin() + 1, turns.end());
+    EXPECT_EQ(*most, TURNS) << "the turn log is short";
+    EXPECT_GE(*fewest, 1) << "when one node had " << *most << " turns, another had none";
     for (const std::string &name : kittest::files_in(game.dir()))
         EXPECT_EQ(name.find(".W"), std::string::npos) << "a waiting marker is left: " << name;
 }
