@@ -408,9 +408,14 @@ class Caller:
                 data = b""
             if data:
                 self.received += data
-                self.stream.feed(data.decode("cp437"))
+                self.stream.feed(self.screen_bytes(data).decode("cp437"))
             else:
                 self.hang_up()
+
+    def screen_bytes(self, data):
+        """What of the received bytes reaches the screen (all of them; a
+        telnet client takes its commands out first)."""
+        return data
 
     def send(self, keys, pause=0.05):
         if isinstance(keys, str):

@@ -4,8 +4,6 @@ telnet options answered, TERMINAL-TYPE named when asked, and a pyte screen
 that answers the cursor-position query as a real terminal does (unless the
 terminal is dumb) and notes where the first text after each clear lands."""
 import os
-import select
-import time
 
 from harness import COLUMNS, ROWS, Caller, pyte
 
@@ -108,21 +106,5 @@ class TelnetTerminal(Caller):
                 i += 2
         return bytes(out)
 
-    def _pump(self, seconds):
-        fds = [f for f in (self.fd, self.door.fd) if f is not None]
-        if not fds:
-            time.sleep(max(seconds, 0))
-            return
-        ready, _, _ = select.select(fds, [], [], max(seconds, 0))
-        if self.door.fd in ready:
-            self.door._pump(0)
-        if self.fd is not None and self.fd in ready:
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                data = b""
-            if not data:
-                self.hang_up()
-                return
-            self.received += data
-            self.stream.feed(self._telnet(data).decode("cp437"))
+    def screen_bytes(self, data):
+        return self._telnet(data)
