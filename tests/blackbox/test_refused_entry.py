@@ -32,17 +32,23 @@ def write(door, checks, line):
     door.send("S")
 
 
-binary, source = arguments()
-checks = Checks("refused entry")
-door = Door(binary, source)
-try:
+def start_story(door, checks, title):
+    """A local session from its start to a new story's first question
+    answered: no password."""
     door.start(["-local"])
     to_main_menu(door, checks)
     door.send("N")
     checks.see(door, "Enter Story Name Now")
-    door.send("The Long Tale\r")
+    door.send(title + "\r")
     checks.see(door, "Password-protect this story?")
     door.send("N")
+
+
+binary, source = arguments()
+checks = Checks("refused entry")
+door = Door(binary, source)
+try:
+    start_story(door, checks, "The Long Tale")
     write(door, checks, "Once upon a time.")
     checks.see(door, "Main Menu")
     door.send("Q")
@@ -77,13 +83,7 @@ try:
 
     # The index cannot be replaced: a directory stands where its new copy goes.
     os.mkdir(door.path("STYINDEX.NEW"))
-    door.start(["-local"])
-    to_main_menu(door, checks)
-    door.send("N")
-    checks.see(door, "Enter Story Name Now")
-    door.send("Another Tale\r")
-    checks.see(door, "Password-protect this story?")
-    door.send("N")
+    start_story(door, checks, "Another Tale")
     checks.see(door, "Error opening index file!", timeout=3, what="the index error is shown")
     door.settle(1.0)
     checks.check("Error opening index file!" in door.screen_text() and
