@@ -4,6 +4,10 @@
  * Input: waits up to 2 s for the caller's bytes (the shutdown wakes the
  * wait at once), runs them through the line's filters and files each key
  * in the input queue with the caller as its source, noting stop keys.
+ * While the program's thread waits for a key it watches the line as well
+ * and reads what comes itself (serial_read_waiting_bytes), so that a key
+ * and its echo cost no hand-over between threads; whichever thread comes
+ * first reads, one at a time.
  *
  * Output: sleeps on its doorbell until bytes are queued (while streaming,
  * it also lets them gather for a moment); it then takes everything queued
@@ -60,29 +64,62 @@ void deliver_keys(const std::string &keys)
     }
 }
 
+// Reading the caller's line and delivering what it gave, by one thread at
+// a time (the input thread, or the program's thread while it waits for a
+// key), so that the keys reach the queue in the order they came.
+plat::TimedMutex reader_mutex;
+// Set while the program's thread waits for a key watching the line: the
+// input thread then leaves the reading to it for a moment, so that the key
+// goes straight to the thread that echoes it.
+std::atomic<bool> program_watching{false};
+plat::Doorbell never_rung;  // the input thread's moment of leaving it
+constexpr uint64_t LEAVE_TO_PROGRAM_US = 2000;
+
+// Reads what the line holds now, runs it through the filters and delivers
+// it; the count read, or -1 when the line has gone.  A reader that finds
+// the bytes taken by the other one reads none.
+long read_and_deliver()
+{
+    static unsigned char buffer[READ_CHUNK];
+    static std::string keys;
+    static std::string to_peer;
+    SerialPort &port = serial_port();
+    if (!reader_mutex.lock_for(READ_WAIT_MS))
+        return 0;
+    const long n = port.line.read(buffer, sizeof buffer, 0);
+    if (n > 0) {
+        keys.clear();
+        to_peer.clear();
+        filter_input(port.filters, buffer, static_cast<size_t>(n), keys, to_peer);
+        serial_queue_to_peer(to_peer);
+        deliver_keys(keys);
+    }
+    reader_mutex.unlock();
+    return n;
+}
+
 void input_thread_body()
 {
     set_kit_thread_priority("\n\aError!  Unrecognized priority requested by serial input thread!",
                             PRIORITY_ERROR_PAUSE_MS,
                             "\nError %d setting serial input thread priority!");
     SerialPort &port = serial_port();
-    unsigned char buffer[READ_CHUNK];
-    std::string keys;
-    std::string to_peer;
     while (!events().shutdown.posted()) {
-        const long n = port.line.read(buffer, sizeof buffer, READ_WAIT_MS);
-        if (n < 0) {
+        if (!port.line.wait_readable(READ_WAIT_MS))
+            continue;
+        if (program_watching.load()) {
+            // The program's thread has woken for these bytes too; if it has
+            // not taken them in a moment (it left its wait), they are read
+            // here.
+            never_rung.wait_us(LEAVE_TO_PROGRAM_US);
+            if (program_watching.load() || !port.line.wait_readable(0))
+                continue;
+        }
+        if (read_and_deliver() < 0) {
             if (!events().shutdown.posted())
                 serial_line_gone();
             break;
         }
-        if (n == 0)
-            continue;
-        keys.clear();
-        to_peer.clear();
-        filter_input(port.filters, buffer, static_cast<size_t>(n), keys, to_peer);
-        serial_queue_to_peer(to_peer);
-        deliver_keys(keys);
     }
     events().serial_in_ended.post();
     console_message("\nSerial input thread terminating.");
@@ -203,6 +240,23 @@ void output_thread_body()
 }
 
 }  // namespace
+
+int serial_watch_line()
+{
+    const SerialPort &port = serial_port();
+    if (WK_CONTROL.baud == 0 || !port.open || !port.output_running || events().shutdown.posted())
+        return -1;
+    const int fd = port.line.shared_read_fd();
+    program_watching = fd >= 0;
+    return fd;
+}
+
+void serial_end_watch(bool readable)
+{
+    if (readable && read_and_deliver() < 0 && !events().shutdown.posted())
+        serial_line_gone();
+    program_watching = false;
+}
 
 void serial_set_caller_keyboard(bool on)
 {

@@ -40,17 +40,30 @@ bool kernel_left_work_posted()
     return e.time_warning.posted() || e.inactivity_warning.posted() || e.exit_request.posted();
 }
 
+// Sleeps on `group`; a wait for keys also watches the caller's line and
+// reads what comes on this thread.
+int sleep_on(const plat::WaitAny &group, uint32_t slice_ms, bool for_keys)
+{
+    const int line = for_keys ? serial_watch_line() : -1;
+    if (line < 0)
+        return group.wait(slice_ms);
+    bool readable = false;
+    const int user = group.wait_or_readable(line, slice_ms, &readable);
+    serial_end_watch(readable);
+    return user;
+}
+
 // One sleep of at most slice_ms; the user number of what woke it, or -1.
-int sleep_once(uint32_t slice_ms)
+int sleep_once(uint32_t slice_ms, bool for_keys)
 {
     KitEvents &e = events();
     if (kernel_left_work_posted()) {
         plat::WaitAny keys_and_messages;
         keys_and_messages.add(&e.input_available, WAIT_INPUT);
         keys_and_messages.add(&e.message_arrived, WAIT_MESSAGE);
-        return keys_and_messages.wait(std::min(slice_ms, DEFERRED_RECHECK_MS));
+        return sleep_on(keys_and_messages, std::min(slice_ms, DEFERRED_RECHECK_MS), for_keys);
     }
-    return e.wait_any.wait(slice_ms);
+    return sleep_on(e.wait_any, slice_ms, for_keys);
 }
 
 void act_on_wake(int user)
@@ -97,7 +110,7 @@ bool wait_loop(uint32_t timeout_ms, bool stop_at_key)
             return true;
         if (deadline != UINT64_MAX && plat::now_ms() >= deadline)
             return false;
-        act_on_wake(sleep_once(slice_until(deadline)));
+        act_on_wake(sleep_once(slice_until(deadline), stop_at_key));
     }
 }
 

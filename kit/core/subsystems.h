@@ -69,6 +69,12 @@ void serial_set_caller_keyboard(bool on);
 // Closes the device the kit opened or restores the settings it found;
 // false when the settings could not be restored.
 bool serial_close();
+// A wait for keys watches the caller's line as well: the descriptor to
+// watch, or -1 (no line, or one that a second reader could block on).
+int serial_watch_line();
+// The watch is over; when the line was seen readable, reads and delivers
+// what it holds now on this thread.
+void serial_end_watch(bool readable);
 // Drops what the line has received and not yet delivered (remote only).
 void com_flush_input();
 // Drops what is still queued for the caller (remote only).

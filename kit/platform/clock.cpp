@@ -64,13 +64,17 @@ void sleep_ms(uint32_t ms)
 
 void test_clock_enable(bool on)
 {
-    std::lock_guard<std::mutex> lock(sync_mutex());
-    if (on && !test_mode) {
-        test_now = real_now_ms();
-        test_calendar_base = time(nullptr) - static_cast<time_t>(test_now / 1000);
+    std::vector<Waiter *> to_wake;
+    {
+        std::lock_guard<std::mutex> lock(sync_mutex());
+        if (on && !test_mode) {
+            test_now = real_now_ms();
+            test_calendar_base = time(nullptr) - static_cast<time_t>(test_now / 1000);
+        }
+        test_mode = on;
+        every_waiter(to_wake);
     }
-    test_mode = on;
-    sync_cv().notify_all();
+    wake_after_unlock(to_wake.data(), to_wake.size());
 }
 
 bool test_clock_enabled()
@@ -80,9 +84,13 @@ bool test_clock_enabled()
 
 void test_clock_advance(uint64_t ms)
 {
-    std::lock_guard<std::mutex> lock(sync_mutex());
-    test_now += ms;
-    sync_cv().notify_all();
+    std::vector<Waiter *> to_wake;
+    {
+        std::lock_guard<std::mutex> lock(sync_mutex());
+        test_now += ms;
+        every_waiter(to_wake);
+    }
+    wake_after_unlock(to_wake.data(), to_wake.size());
 }
 
 }  // namespace plat

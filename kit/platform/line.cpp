@@ -289,6 +289,23 @@ bool Line::wait_for(int fd, short events, int timeout_ms, short *revents)
     return p[0].revents != 0;
 }
 
+bool Line::wait_readable(int timeout_ms)
+{
+    if (gone_)
+        return true;  // the next read says so
+    short revents = 0;
+    return wait_for(own_fd_ >= 0 ? own_fd_ : in_fd_, POLLIN, timeout_ms, &revents);
+}
+
+int Line::shared_read_fd() const
+{
+    if (gone_ || woken_)
+        return -1;
+    if (own_fd_ >= 0)
+        return own_fd_;
+    return kind_ == LineKind::Socket ? in_fd_ : -1;
+}
+
 long Line::read(unsigned char *buffer, size_t size, int timeout_ms)
 {
     if (gone_)

@@ -78,6 +78,14 @@ public:
     // Returns the count read, 0 when none came (time-out or woken), -1 when
     // the other side has gone.
     long read(unsigned char *buffer, size_t size, int timeout_ms);
+    // Waits up to timeout_ms for bytes (or the other side's end) without
+    // reading them; false on a time-out or when woken.
+    bool wait_readable(int timeout_ms);
+    // The descriptor a wait for the caller's bytes watches, for a thread
+    // that waits for other things as well; -1 when a second reader could
+    // block on it (a blocking descriptor of the host's, with no
+    // non-blocking one of our own), or when the line has gone.
+    int shared_read_fd() const;
     // Writes as much as the line takes within timeout_ms.  Returns the
     // count written (0 on a time-out or when woken), -1 when the other side
     // has gone, -2 on any other failure (errno tells).

@@ -1,9 +1,10 @@
 /*
  * sync.h - event semaphores, timed mutexes and wait groups.
  *
- * Events and wait groups share one mutex and condition variable, so a wait
- * on any or all of a group is a plain predicate wait with no polling.  The
- * same condition variable is signalled when the test clock moves, which is
+ * Events and wait groups share one mutex, so a wait on any or all of a
+ * group is a plain predicate wait with no polling.  A waiting thread is
+ * registered with the events it waits for, and a post wakes only those
+ * threads; a move of the test clock wakes every waiting thread, which is
  * how timed waits follow the test clock.
  */
 #ifndef JAMBKIT_PLATFORM_SYNC_H
@@ -26,6 +27,8 @@
 
 namespace plat {
 
+struct Waiter;
+
 class Event {
 public:
     void post();
@@ -37,7 +40,9 @@ public:
 private:
     friend class WaitAny;
     friend class WaitAll;
+    friend class Watch;
     bool flag_ = false;
+    std::vector<Waiter *> waiters_;  // the threads waiting for this event now
 };
 
 // A mutex whose lock attempt gives up after a limit (the kit's 60 s, 5 s
@@ -74,6 +79,11 @@ public:
     void clear() { members_.clear(); }
     // User number of a posted member, or -1 after timeout_ms.
     int wait(uint32_t timeout_ms = WAIT_FOREVER) const;
+    // As wait(), but also ends when `fd` has bytes to read (or its end or
+    // an error): *readable then says so.  The thread that waits for keys
+    // reads the caller's line itself this way, with no other thread
+    // between the key and its echo.
+    int wait_or_readable(int fd, uint32_t timeout_ms, bool *readable) const;
 
 private:
     struct Member {
@@ -81,6 +91,7 @@ private:
         int user_number;
     };
     int first_posted() const;
+    std::vector<Event *> events() const;
     std::vector<Member> members_;
 };
 

@@ -120,6 +120,51 @@ TEST_F(RemoteSession, CallerKeysReachTheDoorAndCarrierIsThere)
     EXPECT_EQ(wk_carrier(), 1);
 }
 
+// The door's thread reads the line itself while it waits for a key, and
+// the input thread while the door is busy: keys typed in quick bursts
+// across both arrive whole and in order.
+TEST_F(RemoteSession, KeysReadByEitherThreadArriveWholeAndInOrder)
+{
+    std::string typed;
+    for (int i = 0; i < 4000; ++i)
+        typed += static_cast<char>('a' + i % 26);
+    std::atomic<size_t> taken{0};
+    std::thread caller([&] {
+        std::mt19937 random(7);
+        for (size_t at = 0; at < typed.size();) {
+            // Never more ahead than the input queue holds.
+            while (at > taken + 64)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            const size_t burst = std::min<size_t>(1 + random() % 8, typed.size() - at);
+            if (write(caller_, typed.data() + at, burst) != static_cast<ssize_t>(burst))
+                return;
+            at += burst;
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+        }
+    });
+    std::mt19937 busy(11);
+    std::string got;
+    while (got.size() < typed.size() && wk_wait_for_key(2000)) {
+        got += static_cast<char>(wk_get_key(0));
+        taken = got.size();
+        if (busy() % 16 == 0)  // busy for a moment: the input thread reads
+            std::this_thread::sleep_for(std::chrono::microseconds(busy() % 1000));
+    }
+    caller.join();
+    EXPECT_EQ(got, typed);
+}
+
+TEST_F(RemoteSession, AHangUpDuringAKeyWaitEndsTheSession)
+{
+    std::thread caller([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hang_up();
+    });
+    EXPECT_EQ(wk_get_key(1), 0);
+    caller.join();
+    EXPECT_EQ(wk::last_exit_level(), CARRIER_LOST_LEVEL);
+}
+
 TEST_F(RemoteSession, HangUpEndsTheSessionAsACarrierLoss)
 {
     hang_up();

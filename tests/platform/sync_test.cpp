@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -136,6 +137,76 @@ TEST_F(TestClock, WaitAllNeedsEveryMemberOrTimesOut)
     plat::test_clock_advance(30000);
     ASSERT_EQ(timed_out.wait_for(2s), std::future_status::ready);
     EXPECT_FALSE(timed_out.get());
+}
+
+// A wait for a group and a descriptor ends on bytes, on a post, or at its
+// deadline on the test clock, whichever comes first.
+TEST_F(TestClock, WaitOrReadableEndsOnBytesPostsOrTheDeadline)
+{
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    plat::Event event;
+    plat::WaitAny group;
+    group.add(&event, 5);
+    struct Outcome {
+        int user;
+        bool readable;
+    };
+    auto wait = [&] {
+        return std::async(std::launch::async, [&] {
+            bool readable = true;
+            const int user = group.wait_or_readable(pipe_fds[0], 10000, &readable);
+            return Outcome{user, readable};
+        });
+    };
+
+    auto bytes = wait();
+    EXPECT_EQ(bytes.wait_for(30ms), std::future_status::timeout);
+    ASSERT_EQ(write(pipe_fds[1], "k", 1), 1);
+    ASSERT_EQ(bytes.wait_for(2s), std::future_status::ready);
+    Outcome outcome = bytes.get();
+    EXPECT_EQ(outcome.user, -1);
+    EXPECT_TRUE(outcome.readable);
+    char byte = 0;
+    ASSERT_EQ(read(pipe_fds[0], &byte, 1), 1);
+
+    auto post = wait();
+    EXPECT_EQ(post.wait_for(30ms), std::future_status::timeout);
+    event.post();
+    ASSERT_EQ(post.wait_for(2s), std::future_status::ready);
+    outcome = post.get();
+    EXPECT_EQ(outcome.user, 5);
+    EXPECT_FALSE(outcome.readable);
+    event.reset();
+
+    auto deadline = wait();
+    EXPECT_EQ(deadline.wait_for(30ms), std::future_status::timeout);
+    plat::test_clock_advance(9999);
+    EXPECT_EQ(deadline.wait_for(30ms), std::future_status::timeout);
+    plat::test_clock_advance(1);
+    ASSERT_EQ(deadline.wait_for(2s), std::future_status::ready);
+    outcome = deadline.get();
+    EXPECT_EQ(outcome.user, -1);
+    EXPECT_FALSE(outcome.readable);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+}
+
+// Threads that wait for different events: a post wakes its own waiter and
+// leaves the other asleep; waiters of ended threads serve new ones.
+TEST(Event, APostEndsOnlyTheWaitsForItsOwnEvent)
+{
+    for (int round = 0; round < 20; ++round) {
+        plat::Event mine, other;
+        auto waits_for_other = std::async(std::launch::async, [&] { return other.wait(); });
+        auto waits_for_mine = std::async(std::launch::async, [&] { return mine.wait(); });
+        mine.post();
+        ASSERT_EQ(waits_for_mine.wait_for(2s), std::future_status::ready);
+        EXPECT_TRUE(waits_for_mine.get());
+        EXPECT_EQ(waits_for_other.wait_for(5ms), std::future_status::timeout);
+        other.post();
+        ASSERT_EQ(waits_for_other.wait_for(2s), std::future_status::ready);
+    }
 }
 
 TEST(TimedMutex, GivesUpAfterItsLimit)
