@@ -25,8 +25,7 @@ ConsoleHub::ConsoleHub(KeySink keys) : keys_(keys)
 void ConsoleHub::attach(int id)
 {
     viewers_.erase(id);
-    auto placed = viewers_.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
-    placed.first->second.number = ++viewers_seen_;
+    viewers_.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
 }
 
 void ConsoleHub::detach(int id)
@@ -87,8 +86,12 @@ bool ConsoleHub::hello(int id, Viewer &viewer, const ConsoleFrame &frame)
         mode > MODE_WATCH)
         return false;
     viewer.mode = mode;
-    // The user name with the viewer's number among the consoles attached
-    // since the door started, so that two consoles of one user differ.
+    // The user name with the viewer's number among the consoles that came
+    // to view since the door started, so that two consoles of one user
+    // differ; a tool that only asks for the details (a node list looking
+    // which door is which) is no console and takes no number.
+    if (mode == MODE_VIEW)
+        viewer.number = ++viewers_seen_;
     std::string shown = printable_text(name);
     if (shown.size() > VIEWER_NAME_LIMIT)
         shown.resize(VIEWER_NAME_LIMIT);

@@ -174,6 +174,7 @@ TEST_F(Hub, AViewerThatStopsReadingHoldsOnlyItsOwnBytesAndCatchesUpWithTheNewest
 
 TEST_F(Hub, OneViewerTypesAtATimeAndTheOthersAreToldWho)
 {
+    attach_viewer(7, wk::MODE_INFO);  // a node list asking for the details is no console
     attach_viewer(1);
     attach_viewer(2);
     EXPECT_EQ(keyboard_state(drain(hub, 1)), wk::KEYBOARD_FREE);
