@@ -51,7 +51,9 @@ public:
 // The bytes the interpreter passes on for the caller are collected and
 // sent as one run at the end of each call (and before anything else it
 // shows or waits for), followed by one kernel run, so a display file costs
-// one output call and kernel run per line rather than two per byte.
+// one output call and kernel run per line rather than two per byte.  A
+// display file gathers them over many lines and sends them itself.  The
+// local screen's row marks are handed over before anything waits, too.
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
@@ -59,6 +61,7 @@ public:
     {
         pending_.append(reinterpret_cast<const char *>(bytes), length);
     }
+    void add_unchanged(const char *bytes, size_t length) { pending_.append(bytes, length); }
     void show_text(const char *text) override
     {
         flush();
@@ -78,14 +81,21 @@ public:
         flush();
         wk_exit(2, 1);
     }
-    void flush()
+    // Sends what was collected; true when there was anything.
+    bool send()
     {
         if (pending_.empty())
-            return;
+            return false;
         std::string run;
         run.swap(pending_);  // a nested call (a hook) starts a run of its own
         send_remote(run.data(), run.size());
-        wk_kernel();
+        return true;
+    }
+    void flush()
+    {
+        screen_publish_marks();
+        if (send())
+            wk_kernel();
     }
 
 private:
@@ -107,9 +117,25 @@ Emulator &kit_emulator()
 
 }  // namespace
 
+void emu_gather(const unsigned char *bytes, size_t length, bool send)
+{
+    ScreenMarkGathering marks;
+    kit_emulator().process(bytes, length, send);
+}
+
+void emu_gather_unchanged(const char *bytes, size_t length)
+{
+    kit_host().add_unchanged(bytes, length);
+}
+
+void emu_send_gathered()
+{
+    kit_host().send();
+}
+
 void emu_process(const unsigned char *bytes, size_t length, bool send)
 {
-    kit_emulator().process(bytes, length, send);
+    emu_gather(bytes, length, send);
     kit_host().flush();
 }
 
