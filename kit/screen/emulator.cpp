@@ -226,25 +226,32 @@ int32_t Emulator::ansi_param_value(const char *text, int length)
 // ESC [ parameters and final byte, read straight from the bytes with the
 // same rules as ansi_byte; a sequence cut off by the end of the bytes, an
 // over-long parameter or one too many is left to ansi_byte, which keeps
-// its state across calls and gives up the way it does.
+// its state across calls and gives up the way it does.  The parameter
+// being read is kept in locals, where a store cannot alias the members.
 size_t Emulator::whole_sequence(const unsigned char *bytes, const unsigned char *end)
 {
     if (end - bytes < 3 || bytes[0] != ESC || bytes[1] != '[')
         return 0;
-    param_count_ = 0;
-    param_length_ = 0;
+    int count = 0;
+    char text[EMU_MAX_PARAM_CHARS];
+    int length = 0;
     for (const unsigned char *p = bytes + 2; p < end; ++p) {
         const unsigned char c = *p;
         if ((c >= '0' && c <= '9') || c == '?') {
-            if (param_length_ == EMU_MAX_PARAM_CHARS)
+            if (length == EMU_MAX_PARAM_CHARS)
                 return 0;
-            param_text_[param_length_++] = static_cast<char>(c);
+            text[length++] = static_cast<char>(c);
         } else if (c == ';') {
-            if (param_count_ == EMU_MAX_PARAMS)
+            if (count == EMU_MAX_PARAMS)
                 return 0;
-            ansi_store_param();
+            params_[count++] = ansi_param_value(text, length);
+            length = 0;
         } else {
-            ansi_final(c);
+            if (length > 0 && count < EMU_MAX_PARAMS)
+                params_[count++] = ansi_param_value(text, length);
+            param_count_ = count;
+            param_length_ = 0;
+            ansi_act(c);
             return static_cast<size_t>(p - bytes) + 1;
         }
     }
@@ -264,6 +271,12 @@ void Emulator::ansi_final(unsigned char c)
     ansi_state_ = AnsiState::NORMAL;
     if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
         ansi_store_param();
+    ansi_act(c);
+}
+
+// Carries out the sequence whose parameters are stored, by its final byte.
+void Emulator::ansi_act(unsigned char c)
+{
     switch (c) {
     case 'A':  // cursor up
     case 'B':  // cursor down

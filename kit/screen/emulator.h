@@ -140,6 +140,7 @@ private:
     void ansi_param_char(unsigned char c);
     void ansi_separator();
     void ansi_final(unsigned char c);
+    void ansi_act(unsigned char c);
     void ansi_store_param();
     static int32_t ansi_param_value(const char *text, int length);
     int ansi_arg(int index, int fallback) const;

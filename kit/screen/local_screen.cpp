@@ -135,8 +135,11 @@ void blank_cells(int screen_row, int left, int right)
 void scroll_window_up(RowSpan &span)
 {
     const size_t bytes = static_cast<size_t>(window.width()) * 2;
-    for (int y = window.top; y < window.bottom; ++y)
-        memmove(cell(window.left, y), cell(window.left, y + 1), bytes);
+    if (window.width() == SCREEN_COLUMNS)  // the rows lie end to end: one move
+        memmove(cell(0, window.top), cell(0, window.top + 1), bytes * window.bottom - bytes * window.top);
+    else
+        for (int y = window.top; y < window.bottom; ++y)
+            memmove(cell(window.left, y), cell(window.left, y + 1), bytes);
     blank_cells(window.bottom, window.left, window.right);
     span.add(window.top, window.bottom);
 }
