@@ -211,7 +211,8 @@ void emu_process(const unsigned char *bytes, size_t length, bool send);
 void emu_gather(const unsigned char *bytes, size_t length, bool send);
 // Adds bytes for the caller, unchanged and uninterpreted, to the gathered ones.
 void emu_gather_unchanged(const char *bytes, size_t length);
-// Hands the gathered bytes to the line in one call; no kernel run.
+// Hands the gathered bytes to the line in one call, and the local screen's
+// row marks gathered meanwhile to the video thread; no kernel run.
 void emu_send_gathered();
 // Resets the kit's interpreter (display files do this before each file).
 void emu_reset();

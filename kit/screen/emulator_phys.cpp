@@ -53,7 +53,8 @@ public:
 // shows or waits for), followed by one kernel run, so a display file costs
 // one output call and kernel run per line rather than two per byte.  A
 // display file gathers them over many lines and sends them itself.  The
-// local screen's row marks are handed over before anything waits, too.
+// local screen's row marks are gathered alongside and handed to the video
+// thread whenever the bytes go, so never held over a wait or a kernel run.
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
@@ -62,6 +63,18 @@ public:
         pending_.append(reinterpret_cast<const char *>(bytes), length);
     }
     void add_unchanged(const char *bytes, size_t length) { pending_.append(bytes, length); }
+    void hold_marks()
+    {
+        if (!marks_held_)
+            screen_gather_marks();
+        marks_held_ = true;
+    }
+    void release_marks()
+    {
+        if (marks_held_)
+            screen_release_marks();
+        marks_held_ = false;
+    }
     void show_text(const char *text) override
     {
         flush();
@@ -84,6 +97,7 @@ public:
     // Sends what was collected; true when there was anything.
     bool send()
     {
+        release_marks();
         if (pending_.empty())
             return false;
         std::string run;
@@ -93,13 +107,13 @@ public:
     }
     void flush()
     {
-        screen_publish_marks();
         if (send())
             wk_kernel();
     }
 
 private:
     std::string pending_;
+    bool marks_held_ = false;
 };
 
 KitHost &kit_host()
@@ -119,7 +133,7 @@ Emulator &kit_emulator()
 
 void emu_gather(const unsigned char *bytes, size_t length, bool send)
 {
-    ScreenMarkGathering marks;
+    kit_host().hold_marks();
     kit_emulator().process(bytes, length, send);
 }
 

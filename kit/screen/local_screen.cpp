@@ -106,6 +106,21 @@ void mark(const RowSpan &span)
         screen_mark_rows(span.first, span.last);
 }
 
+// Hands what was gathered to the video thread.
+void publish_marks()
+{
+    const RowSpan rows = gathered.rows;
+    const bool moved = gathered.cursor_moved;
+    gathered.rows = RowSpan();
+    gathered.cursor_moved = false;
+    if (rows.last >= 0)
+        screen_mark_rows(rows.first, rows.last);
+    if (moved && cursor_visible) {
+        cursor_moved = true;
+        note_change();
+    }
+}
+
 void note_cursor_move()
 {
     if (gathered.depth > 0) {
@@ -332,24 +347,10 @@ void screen_gather_marks()
     ++gathered.depth;
 }
 
-void screen_publish_marks()
-{
-    const RowSpan rows = gathered.rows;
-    const bool moved = gathered.cursor_moved;
-    gathered.rows = RowSpan();
-    gathered.cursor_moved = false;
-    if (rows.last >= 0)
-        screen_mark_rows(rows.first, rows.last);
-    if (moved && cursor_visible) {
-        cursor_moved = true;
-        note_change();
-    }
-}
-
 void screen_release_marks()
 {
     if (gathered.depth > 0 && --gathered.depth == 0)
-        screen_publish_marks();
+        publish_marks();
 }
 
 void screen_mark_rows(int first, int last)

@@ -43,21 +43,11 @@ void screen_write(const uint8_t *bytes, size_t length);
 
 // Program thread: from screen_gather_marks to screen_release_marks (calls
 // may nest) the rows that drawing changes and the cursor's moves are noted
-// here and handed to the video thread together, so a burst of small writes
-// takes the dirty mutex once.  screen_publish_marks hands them over at once
-// (before a wait, say) and keeps gathering.
+// here and handed to the video thread together when the last one ends, so
+// a burst of small writes takes the dirty mutex once.  Never gather over a
+// wait: the sysop would see nothing change.
 void screen_gather_marks();
-void screen_publish_marks();
 void screen_release_marks();
-
-// Gathers the marks for as long as it lives.
-class ScreenMarkGathering {
-public:
-    ScreenMarkGathering() { screen_gather_marks(); }
-    ~ScreenMarkGathering() { screen_release_marks(); }
-    ScreenMarkGathering(const ScreenMarkGathering &) = delete;
-    ScreenMarkGathering &operator=(const ScreenMarkGathering &) = delete;
-};
 
 // Marks screen rows first..last (0-based) changed; lost when the dirty
 // mutex cannot be had within 2 s.
