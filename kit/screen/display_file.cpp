@@ -54,8 +54,10 @@ bool display_name_has_extension(const char *name)
 namespace {
 
 constexpr size_t LINE_LIMIT = 255;
-// The file's bytes between two kernel runs and two hand-overs to the line.
+// The file's bytes between two kernel runs and two hand-overs to the line,
+// and between two looks for a sysop key (which runs the kernel at once).
 constexpr size_t BATCH_BYTES = 32768;
+constexpr size_t SYSOP_KEY_LOOK_BYTES = 2048;
 constexpr int FIRST_LINE_COUNT = 2;
 // How long a terminal has to answer a query, and how long a line must be
 // quiet after an answer without a final byte before it counts as complete.
@@ -323,6 +325,32 @@ bool hand_over_and_run_kernel()
     return initialised();
 }
 
+// Counts the file's bytes of a batch: the kernel is due when the batch is
+// full, or when a sysop key is waiting (looked for now and then: the look
+// takes the input queue's lock).
+class Batch {
+public:
+    void add(size_t bytes) { size_ += bytes; }
+    bool kernel_due()
+    {
+        if (size_ >= BATCH_BYTES)
+            return true;
+        if (size_ < next_key_look_)
+            return false;
+        next_key_look_ = size_ + SYSOP_KEY_LOOK_BYTES;
+        return hotkeys_waiting();
+    }
+    void start()
+    {
+        size_ = 0;
+        next_key_look_ = SYSOP_KEY_LOOK_BYTES;
+    }
+
+private:
+    size_t size_ = BATCH_BYTES;  // the kernel runs before the first line
+    size_t next_key_look_ = 0;
+};
+
 // Sends the lines; 1 when the file ended, 0 when it was stopped.
 int send_lines(Listing &listing)
 {
@@ -330,12 +358,12 @@ int send_lines(Listing &listing)
     LineReader companion(listing.companion);
     int count = FIRST_LINE_COUNT;
     std::string line;
-    size_t batched = BATCH_BYTES;  // the kernel runs before the first line
+    Batch batch;
     for (;;) {
-        if (batched >= BATCH_BYTES || hotkeys_waiting()) {
+        if (batch.kernel_due()) {
             if (!hand_over_and_run_kernel())
                 return 0;
-            batched = 0;
+            batch.start();
         }
         if (caller_stops())
             return 0;
@@ -353,7 +381,7 @@ int send_lines(Listing &listing)
         const char last = line.back();
         if (last == '\r' || last == '\n')
             ++count;
-        batched += line.size();
+        batch.add(line.size());
         if (listing.mode == Mode::RIP_PAIRED) {
             send_unchanged(line);
             std::string local;

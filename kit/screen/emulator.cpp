@@ -224,38 +224,39 @@ int32_t Emulator::ansi_param_value(const char *text, int length)
 }
 
 // ESC [ parameters and final byte, read straight from the bytes with the
-// same rules as ansi_byte; a sequence cut off by the end of the bytes, an
-// over-long parameter or one too many is left to ansi_byte, which keeps
-// its state across calls and gives up the way it does.  The parameter
-// being read is kept in locals, where a store cannot alias the members.
+// same rules as ansi_byte for the sequences that art is made of: numbers
+// of up to EMU_MAX_PARAM_CHARS digits, at most EMU_MAX_PARAMS of them.
+// Anything else (a '?', an over-long number, one too many, a sequence cut
+// off by the end of the bytes) is left to ansi_byte, which keeps its state
+// across calls and gives up the way it does.  The numbers are read in
+// locals, where a store cannot alias the members.
 size_t Emulator::whole_sequence(const unsigned char *bytes, const unsigned char *end)
 {
     if (end - bytes < 3 || bytes[0] != ESC || bytes[1] != '[')
         return 0;
     int count = 0;
-    char text[EMU_MAX_PARAM_CHARS];
-    int length = 0;
-    for (const unsigned char *p = bytes + 2; p < end; ++p) {
-        const unsigned char c = *p;
-        if ((c >= '0' && c <= '9') || c == '?') {
-            if (length == EMU_MAX_PARAM_CHARS)
-                return 0;
-            text[length++] = static_cast<char>(c);
-        } else if (c == ';') {
+    for (const unsigned char *p = bytes + 2;;) {
+        const unsigned char *digits = p;
+        int32_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9')
+            value = value * 10 + (*p++ - '0');
+        const long length = p - digits;
+        if (p == end || *p == '?' || length > EMU_MAX_PARAM_CHARS)
+            return 0;
+        if (*p == ';') {
             if (count == EMU_MAX_PARAMS)
                 return 0;
-            params_[count++] = ansi_param_value(text, length);
-            length = 0;
-        } else {
-            if (length > 0 && count < EMU_MAX_PARAMS)
-                params_[count++] = ansi_param_value(text, length);
-            param_count_ = count;
-            param_length_ = 0;
-            ansi_act(c);
-            return static_cast<size_t>(p - bytes) + 1;
+            params_[count++] = length > 0 ? value : EMU_PARAM_EMPTY;
+            ++p;
+            continue;
         }
+        if (length > 0 && count < EMU_MAX_PARAMS)
+            params_[count++] = value;
+        param_count_ = count;
+        param_length_ = 0;
+        ansi_act(*p);
+        return static_cast<size_t>(p - bytes) + 1;
     }
-    return 0;
 }
 
 // Parameter index, or the fallback when it is missing, empty or "?9".
