@@ -7,9 +7,9 @@
  * and the caller's stop and pause keys, and pauses at every screenful.  The
  * caller's bytes are gathered and handed to the line BATCH_BYTES at a time
  * (a line at a time under a hot-key menu, so that a key ends it after the
- * line it came in), and the kernel runs between batches or as soon as the
- * sysop presses a key: on a slow line the wait for room in the transmit
- * queue runs it as well.
+ * line it came in), in slices that a stop or pause key cuts short.  The
+ * kernel runs between batches or as soon as the sysop presses a key; on a
+ * slow line the wait for room in the transmit queue runs it as well.
  * ANSI, AVATAR and plain files are interpreted for the local screen as
  * they are sent.  A RIP file cannot be shown locally, so the sysop sees
  * either a companion version of the same screen (paired mode) or a box
@@ -58,6 +58,10 @@ constexpr size_t LINE_LIMIT = 255;
 // and between two looks for a sysop key (which runs the kernel at once).
 constexpr size_t BATCH_BYTES = 32768;
 constexpr size_t SYSOP_KEY_LOOK_BYTES = 2048;
+// A batch goes to the line in slices of this size: on a slow line, whose
+// transmit queue is full, each waits for room, and a stop or pause key
+// acts after a slice instead of after the whole batch.
+constexpr size_t HAND_OVER_SLICE = 1024;
 constexpr int FIRST_LINE_COUNT = 2;
 // How long a terminal has to answer a query, and how long a line must be
 // quiet after an answer without a final byte before it counts as complete.
@@ -234,15 +238,23 @@ bool stop_key_pressed()
 }
 
 // The caller's hot key, stop key or pause key between two lines; true to
-// stop.  What was gathered goes out before a pause.
+// stop.  What was gathered and not yet handed over goes after a pause, and
+// is dropped on a stop, as the transmit queue is.
 bool caller_stops()
 {
     if (hotkey_pressed())
         return true;
     if (pause_stop_key.load() == 0)
         return false;
-    emu_send_gathered();
-    return stop_key_pressed();
+    const bool stop = stop_key_pressed();
+    if (stop)
+        emu_drop_gathered();
+    return stop;
+}
+
+bool no_stop_or_pause_noted()
+{
+    return pause_stop_key.load() == 0;
 }
 
 // The page prompt; false when the caller stops the listing.
@@ -316,11 +328,12 @@ void send_line(const Listing &listing, const std::string &line)
     }
 }
 
-// The gathered bytes to the line and a kernel run; false when the kernel
-// ended the session (a hang-up, the time limit, the sysop).
+// The gathered bytes to the line (up to a stop or pause key) and a kernel
+// run; false when the kernel ended the session (a hang-up, the time limit,
+// the sysop).
 bool hand_over_and_run_kernel()
 {
-    emu_send_gathered();
+    emu_send_gathered_while(HAND_OVER_SLICE, no_stop_or_pause_noted);
     wk_kernel();
     return initialised();
 }

@@ -214,6 +214,11 @@ void emu_gather_unchanged(const char *bytes, size_t length);
 // Hands the gathered bytes to the line in one call, and the local screen's
 // row marks gathered meanwhile to the video thread; no kernel run.
 void emu_send_gathered();
+// The same a slice at a time, for as long as go_on() says so after each;
+// false when it stopped with bytes left, which stay gathered.
+bool emu_send_gathered_while(size_t slice, bool (*go_on)());
+// Forgets the gathered bytes (a listing was stopped).
+void emu_drop_gathered();
 // Resets the kit's interpreter (display files do this before each file).
 void emu_reset();
 

@@ -7,6 +7,8 @@
  * sequence left open by one call continues with the next, whichever of
  * wk_disp_emu and wk_emulate makes it.
  */
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -97,14 +99,29 @@ public:
     // Sends what was collected; true when there was anything.
     bool send()
     {
+        const bool any = !pending_.empty();
+        send_slices(SIZE_MAX, nullptr);
+        return any;
+    }
+    // Sends what was collected a slice at a time while go_on() allows;
+    // false when bytes were left, which stay collected.
+    bool send_slices(size_t slice, bool (*go_on)())
+    {
         release_marks();
-        if (pending_.empty())
-            return false;
         std::string run;
         run.swap(pending_);  // a nested call (a hook) starts a run of its own
-        send_remote(run.data(), run.size());
+        for (size_t at = 0; at < run.size();) {
+            const size_t n = std::min(slice, run.size() - at);
+            send_remote(run.data() + at, n);
+            at += n;
+            if (at < run.size() && !go_on()) {
+                pending_.insert(0, run, at, std::string::npos);  // ahead of a nested call's
+                return false;
+            }
+        }
         return true;
     }
+    void drop() { pending_.clear(); }
     void flush()
     {
         if (send())
@@ -145,6 +162,16 @@ void emu_gather_unchanged(const char *bytes, size_t length)
 void emu_send_gathered()
 {
     kit_host().send();
+}
+
+bool emu_send_gathered_while(size_t slice, bool (*go_on)())
+{
+    return kit_host().send_slices(slice, go_on);
+}
+
+void emu_drop_gathered()
+{
+    kit_host().drop();
 }
 
 void emu_process(const unsigned char *bytes, size_t length, bool send)
