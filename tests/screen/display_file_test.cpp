@@ -5,10 +5,12 @@
  */
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "core/kit_state.h"
@@ -431,6 +433,37 @@ TEST_F(DisplayFile, AStopKeyOrTheSysopsHangUpEndsALongFileSoon)
         EXPECT_LT(out.size(), text.size() / 10) << c.what;
         EXPECT_EQ(wk::initialised(), c.session_goes_on) << c.what;
     }
+}
+
+TEST_F(DisplayFile, APauseKeyInALongFileWaitsAndThenTheWholeFileArrives)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "line " + std::to_string(i) + std::string(60, '-') + "\r\n";
+    write("LONG.ASC", text);
+    wk_control.user_page_pausing = 0;
+    // The pause is noted when the line is handed the file's first bytes; a
+    // caller's key, typed until the file has gone, ends the pause.
+    static std::atomic<bool> paused{false};
+    paused = false;
+    wk::line_set_capture([this](const char *b, size_t n) {
+        sent.append(b, n);
+        if (!paused.exchange(true))
+            wk::pause_stop_key = 'p';
+    });
+    std::atomic<bool> done{false};
+    std::thread caller([&done] {
+        while (!done) {
+            if (paused)
+                wk_stuff_keyboard(' ');
+            usleep(2000);
+        }
+    });
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 1);
+    done = true;
+    caller.join();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(take() == text) << "bytes were lost or reordered around the pause";
 }
 
 TEST_F(DisplayFile, AutodetectInALocalSessionOnlySetsAnsi)
