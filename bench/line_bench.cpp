@@ -41,11 +41,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_art.h"
 #include "comm/serial.h"
 #include "jambkit.h"
 
@@ -85,30 +84,13 @@ Line make_line(bool pty)
 }
 
 
-// The reference art up to its end-of-file mark, repeated ART_REPEATS times
-// into a scratch file: about 2 MB, so that what a single call costs
-// (the key that asks, finding the file, starting) counts for little.
+// The reference art repeated ART_REPEATS times: about 2 MB, so that what
+// a single call costs (the key that asks, finding the file, starting)
+// counts for little.
 void make_art()
 {
-    if (!ART.empty())
-        return;
-    std::ifstream in(ART_SOURCE, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string art = text.str();
-    art = art.substr(0, art.find('\x1a'));
-    char path[] = "/tmp/line-bench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        abort();
-    for (int i = 0; i < ART_REPEATS; ++i)
-        if (write(fd, art.data(), art.size()) != static_cast<ssize_t>(art.size()))
-            abort();
-    close(fd);
-    ART = std::string(path) + ".ANS";
-    if (rename(path, ART.c_str()) != 0)
-        abort();
-    atexit([] { unlink(ART.c_str()); });
+    if (ART.empty())
+        ART = bench::repeated_art(ART_SOURCE, ART_REPEATS);
 }
 
 bool read_exactly(int fd, char *buffer, size_t want)

@@ -1,13 +1,17 @@
 /*
- * output_bench.cpp - how fast wk_printf puts text out to both sides: the
- * caller's stream (counted, not sent) and the local image.
+ * output_bench.cpp - how fast wk_printf and wk_send_file put text out to
+ * both sides: the caller's stream (counted, not sent) and the local image.
+ * The display file is the largest reference ANSI screen repeated to about
+ * 2 MB, shown with page pausing off: the program thread's own cost per
+ * byte, without a line or a second process.
  */
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include "comm/line_out.h"
+#include "bench_art.h"
 #include "bench_session.h"
+#include "comm/line_out.h"
 #include "jambkit.h"
 
 namespace {
@@ -56,5 +60,23 @@ void BM_PutchRun(benchmark::State &state)
     bytes_sent = 0;
 }
 BENCHMARK(BM_PutchRun);
+
+void BM_SendFileArt(benchmark::State &state)
+{
+    start_session_once();
+    static const std::string art = bench::repeated_art(REFDATA_DIR "/ansi/RA-ROUTE.ANS", 64);
+    if (art.empty()) {
+        state.SkipWithError("the reference art is missing");
+        return;
+    }
+    wk_control.user_ansi = 1;
+    wk_control.user_page_pausing = 0;
+    for (auto _ : state)
+        if (wk_send_file(art.c_str()) != 1)
+            state.SkipWithError("the file was not sent");
+    state.SetBytesProcessed(static_cast<int64_t>(bytes_sent));
+    bytes_sent = 0;
+}
+BENCHMARK(BM_SendFileArt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,10 +2,14 @@
  * display_file.cpp - wk_send_file and wk_autodetect.
  *
  * A display file is read a piece at a time as it goes out, so a large file
- * costs no more memory than a small one, and goes out a line (at most 255
- * bytes) at a time.  Between
- * lines the sender runs the kernel, watches the hot keys of wk_hotkey_menu
- * and the caller's stop and pause keys, and pauses at every screenful.
+ * costs no more memory than a small one, and is cut into lines (at most 255
+ * bytes).  Between lines the sender watches the hot keys of wk_hotkey_menu
+ * and the caller's stop and pause keys, and pauses at every screenful.  The
+ * caller's bytes are gathered and handed to the line BATCH_BYTES at a time
+ * (a line at a time under a hot-key menu, so that a key ends it after the
+ * line it came in), in slices that a stop or pause key cuts short.  The
+ * kernel runs between batches or as soon as the sysop presses a key; on a
+ * slow line the wait for room in the transmit queue runs it as well.
  * ANSI, AVATAR and plain files are interpreted for the local screen as
  * they are sent.  A RIP file cannot be shown locally, so the sysop sees
  * either a companion version of the same screen (paired mode) or a box
@@ -50,6 +54,14 @@ bool display_name_has_extension(const char *name)
 namespace {
 
 constexpr size_t LINE_LIMIT = 255;
+// The file's bytes between two kernel runs and two hand-overs to the line,
+// and between two looks for a sysop key (which runs the kernel at once).
+constexpr size_t BATCH_BYTES = 32768;
+constexpr size_t SYSOP_KEY_LOOK_BYTES = 2048;
+// A batch goes to the line in slices of this size: on a slow line, whose
+// transmit queue is full, each waits for room, and a stop or pause key
+// acts after a slice instead of after the whole batch.
+constexpr size_t HAND_OVER_SLICE = 1024;
 constexpr int FIRST_LINE_COUNT = 2;
 // How long a terminal has to answer a query, and how long a line must be
 // quiet after an answer without a final byte before it counts as complete.
@@ -164,16 +176,19 @@ struct Listing {
     std::string companion;  // local version (empty for none)
     std::string label;  // for the RIP box
     bool pausing = false;
+    bool line_by_line = false;  // each line handed to the line as it is done
 };
 
+// The local screen and, with send on, the gathered bytes for the caller.
 void interpret(const std::string &bytes, bool send)
 {
-    emu_process(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), send);
+    emu_gather(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), send);
 }
 
 void send_unchanged(const std::string &bytes)
 {
-    wk_disp(bytes.data(), static_cast<int>(bytes.size()), 0);
+    if (WK_CONTROL.baud != 0)
+        emu_gather_unchanged(bytes.data(), bytes.size());
 }
 
 bool take_key(unsigned char *key)
@@ -220,6 +235,26 @@ bool stop_key_pressed()
     }
     pause_stop_key = 0;
     return stop;
+}
+
+// The caller's hot key, stop key or pause key between two lines; true to
+// stop.  What was gathered and not yet handed over goes after a pause, and
+// is dropped on a stop, as the transmit queue is.
+bool caller_stops()
+{
+    if (hotkey_pressed())
+        return true;
+    if (pause_stop_key.load() == 0)
+        return false;
+    const bool stop = stop_key_pressed();
+    if (stop)
+        emu_drop_gathered();
+    return stop;
+}
+
+bool no_stop_or_pause_noted()
+{
+    return pause_stop_key.load() == 0;
 }
 
 // The page prompt; false when the caller stops the listing.
@@ -293,6 +328,42 @@ void send_line(const Listing &listing, const std::string &line)
     }
 }
 
+// The gathered bytes to the line (up to a stop or pause key) and a kernel
+// run; false when the kernel ended the session (a hang-up, the time limit,
+// the sysop).
+bool hand_over_and_run_kernel()
+{
+    emu_send_gathered_while(HAND_OVER_SLICE, no_stop_or_pause_noted);
+    wk_kernel();
+    return initialised();
+}
+
+// Counts the file's bytes of a batch: the kernel is due when the batch is
+// full, or when a sysop key is waiting (looked for now and then: the look
+// takes the input queue's lock).
+class Batch {
+public:
+    void add(size_t bytes) { size_ += bytes; }
+    bool kernel_due()
+    {
+        if (size_ >= BATCH_BYTES)
+            return true;
+        if (size_ < next_key_look_)
+            return false;
+        next_key_look_ = size_ + SYSOP_KEY_LOOK_BYTES;
+        return hotkeys_waiting();
+    }
+    void start()
+    {
+        size_ = 0;
+        next_key_look_ = SYSOP_KEY_LOOK_BYTES;
+    }
+
+private:
+    size_t size_ = BATCH_BYTES;  // the kernel runs before the first line
+    size_t next_key_look_ = 0;
+};
+
 // Sends the lines; 1 when the file ended, 0 when it was stopped.
 int send_lines(Listing &listing)
 {
@@ -300,9 +371,14 @@ int send_lines(Listing &listing)
     LineReader companion(listing.companion);
     int count = FIRST_LINE_COUNT;
     std::string line;
+    Batch batch;
     for (;;) {
-        wk_kernel();
-        if (hotkey_pressed() || stop_key_pressed())
+        if (batch.kernel_due()) {
+            if (!hand_over_and_run_kernel())
+                return 0;
+            batch.start();
+        }
+        if (caller_stops())
             return 0;
         if (!file.next(&line)) {
             if (listing.mode == Mode::RIP_PAIRED)
@@ -310,6 +386,7 @@ int send_lines(Listing &listing)
             return 1;
         }
         if (listing.pausing && count >= WK_CONTROL.user_screen_length) {
+            emu_send_gathered();
             if (!page_prompt(listing))
                 return 0;
             count = FIRST_LINE_COUNT;
@@ -317,6 +394,7 @@ int send_lines(Listing &listing)
         const char last = line.back();
         if (last == '\r' || last == '\n')
             ++count;
+        batch.add(line.size());
         if (listing.mode == Mode::RIP_PAIRED) {
             send_unchanged(line);
             std::string local;
@@ -325,10 +403,22 @@ int send_lines(Listing &listing)
                 return 1;
             }
             interpret(local, false);
-            continue;
+        } else {
+            send_line(listing, line);
         }
-        send_line(listing, line);
+        if (listing.line_by_line)
+            emu_send_gathered();
     }
+}
+
+// Sends the file's lines and then whatever is still gathered; as send_lines.
+int send_all_lines(Listing &listing)
+{
+    const int result = send_lines(listing);
+    emu_send_gathered();
+    if (initialised())
+        wk_kernel();
+    return result;
 }
 
 std::string upper(std::string s)
@@ -398,7 +488,8 @@ int send_file(const char *name)
             return 0;
         }
     }
-    const int result = send_lines(listing);
+    listing.line_by_line = hotkey_menu_keys != nullptr;
+    const int result = send_all_lines(listing);
     if (result == 0 && c.baud != 0)
         com_purge_output();
     if (box != nullptr) {

@@ -45,23 +45,37 @@ bool is_cursor_control(unsigned char c)
 
 }  // namespace
 
+// Plain runs and whole control sequences act on the screen alone; every
+// other byte goes through the state machines, which may show a macro's
+// text or wait for a key, so what came before it is handed on first.  The
+// bytes for the caller are passed on in spans between the bytes that a
+// RemoteAccess code consumed.
 void Emulator::process(const unsigned char *bytes, size_t length, bool send)
 {
     sending_ = send;
     const unsigned char *end = bytes + length;
+    const unsigned char *unsent = bytes;  // the caller's bytes not yet passed on
     while (bytes < end) {
-        const size_t run = plain_run(bytes, static_cast<size_t>(end - bytes));
-        if (run > 0) {
-            screen_.write(bytes, run);
-            if (send)
-                host_.send_bytes(bytes, run);
-            bytes += run;
-            continue;
+        if (at_rest()) {
+            const size_t run = plain_run(bytes, static_cast<size_t>(end - bytes));
+            if (run > 0) {
+                screen_.write(bytes, run);
+                bytes += run;
+                continue;
+            }
+            const size_t sequence = whole_sequence(bytes, end);
+            if (sequence > 0) {
+                bytes += sequence;
+                continue;
+            }
         }
-        const unsigned char c = *bytes++;
-        if (interpret(c) && send)
-            host_.send_byte(c);
+        if (send && bytes > unsent)
+            host_.send_bytes(unsent, static_cast<size_t>(bytes - unsent));
+        const bool passed = interpret(*bytes++);
+        unsent = passed ? bytes - 1 : bytes;
     }
+    if (send && end > unsent)
+        host_.send_bytes(unsent, static_cast<size_t>(end - unsent));
 }
 
 size_t Emulator::plain_run(const unsigned char *bytes, size_t length) const
@@ -189,21 +203,60 @@ void Emulator::ansi_separator()
     ansi_store_param();
 }
 
-// Ends the parameter being read: empty -1, "?9" -2, else its leading digits.
+// Ends the parameter being read.
 void Emulator::ansi_store_param()
 {
-    param_text_[param_length_] = '\0';
-    int32_t value = 0;
-    if (param_length_ == 0) {
-        value = EMU_PARAM_EMPTY;
-    } else if (param_length_ == 2 && param_text_[0] == '?' && param_text_[1] == '9') {
-        value = EMU_PARAM_QUERY_9;
-    } else {
-        for (int i = 0; i < param_length_ && param_text_[i] >= '0' && param_text_[i] <= '9'; ++i)
-            value = value * 10 + (param_text_[i] - '0');
-    }
-    params_[param_count_++] = value;
+    params_[param_count_++] = ansi_param_value(param_text_, param_length_);
     param_length_ = 0;
+}
+
+// A parameter's value: empty -1, "?9" -2, else its leading digits.
+int32_t Emulator::ansi_param_value(const char *text, int length)
+{
+    if (length == 0)
+        return EMU_PARAM_EMPTY;
+    if (length == 2 && text[0] == '?' && text[1] == '9')
+        return EMU_PARAM_QUERY_9;
+    int32_t value = 0;
+    for (int i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// ESC [ parameters and final byte, read straight from the bytes with the
+// same rules as ansi_byte for the sequences that art is made of: numbers
+// of up to EMU_MAX_PARAM_CHARS digits, at most EMU_MAX_PARAMS of them.
+// Anything else (a '?', an over-long number, one too many, a sequence cut
+// off by the end of the bytes) is left to ansi_byte, which keeps its state
+// across calls and gives up the way it does.  The numbers are read in
+// locals, where a store cannot alias the members.
+size_t Emulator::whole_sequence(const unsigned char *bytes, const unsigned char *end)
+{
+    if (end - bytes < 3 || bytes[0] != ESC || bytes[1] != '[')
+        return 0;
+    int count = 0;
+    for (const unsigned char *p = bytes + 2;;) {
+        const unsigned char *digits = p;
+        int32_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9')
+            value = value * 10 + (*p++ - '0');
+        const long length = p - digits;
+        if (p == end || *p == '?' || length > EMU_MAX_PARAM_CHARS)
+            return 0;
+        if (*p == ';') {
+            if (count == EMU_MAX_PARAMS)
+                return 0;
+            params_[count++] = length > 0 ? value : EMU_PARAM_EMPTY;
+            ++p;
+            continue;
+        }
+        if (length > 0 && count < EMU_MAX_PARAMS)
+            params_[count++] = value;
+        param_count_ = count;
+        param_length_ = 0;
+        ansi_act(*p);
+        return static_cast<size_t>(p - bytes) + 1;
+    }
 }
 
 // Parameter index, or the fallback when it is missing, empty or "?9".
@@ -219,6 +272,12 @@ void Emulator::ansi_final(unsigned char c)
     ansi_state_ = AnsiState::NORMAL;
     if (param_length_ > 0 && param_count_ < EMU_MAX_PARAMS)
         ansi_store_param();
+    ansi_act(c);
+}
+
+// Carries out the sequence whose parameters are stored, by its final byte.
+void Emulator::ansi_act(unsigned char c)
+{
     switch (c) {
     case 'A':  // cursor up
     case 'B':  // cursor down

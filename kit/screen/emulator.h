@@ -123,15 +123,26 @@ public:
 private:
     // Returns false when a RemoteAccess code consumed the byte.
     bool interpret(unsigned char c);
+    // Outside any ANSI sequence and AVATAR command.
+    bool at_rest() const
+    {
+        return ansi_state_ == AnsiState::NORMAL && avatar_state_ == AvatarState::NORMAL;
+    }
     // How many of the bytes are plain characters the screen can take as
     // one run: 0 inside any sequence or command and in insert mode.
     size_t plain_run(const unsigned char *bytes, size_t length) const;
+    // Carries out a control sequence that lies whole in the bytes and ends
+    // within the interpreter's limits; returns its length, or 0 (nothing
+    // done) for anything the byte-at-a-time path must take.
+    size_t whole_sequence(const unsigned char *bytes, const unsigned char *end);
 
     void ansi_byte(unsigned char c);
     void ansi_param_char(unsigned char c);
     void ansi_separator();
     void ansi_final(unsigned char c);
+    void ansi_act(unsigned char c);
     void ansi_store_param();
+    static int32_t ansi_param_value(const char *text, int length);
     int ansi_arg(int index, int fallback) const;
     void ansi_cursor_move(unsigned char c);
     void ansi_cursor_position();
@@ -191,7 +202,23 @@ private:
 };
 
 // The kit's one interpreter, bound to the local screen and the caller's line.
+// The caller's bytes go out in one run at the end, followed by a kernel run.
 void emu_process(const unsigned char *bytes, size_t length, bool send);
+// As emu_process, but the caller's bytes are only gathered, and the kernel
+// does not run, until emu_send_gathered: a display file hands the line a
+// large piece at a time.  The gathered bytes still go out first whenever the
+// interpreter shows a macro's text, waits or ends the session.
+void emu_gather(const unsigned char *bytes, size_t length, bool send);
+// Adds bytes for the caller, unchanged and uninterpreted, to the gathered ones.
+void emu_gather_unchanged(const char *bytes, size_t length);
+// Hands the gathered bytes to the line in one call, and the local screen's
+// row marks gathered meanwhile to the video thread; no kernel run.
+void emu_send_gathered();
+// The same a slice at a time, for as long as go_on() says so after each;
+// false when it stopped with bytes left, which stay gathered.
+bool emu_send_gathered_while(size_t slice, bool (*go_on)());
+// Forgets the gathered bytes (a listing was stopped).
+void emu_drop_gathered();
 // Resets the kit's interpreter (display files do this before each file).
 void emu_reset();
 

@@ -7,6 +7,8 @@
  * sequence left open by one call continues with the next, whichever of
  * wk_disp_emu and wk_emulate makes it.
  */
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,13 +53,29 @@ public:
 // The bytes the interpreter passes on for the caller are collected and
 // sent as one run at the end of each call (and before anything else it
 // shows or waits for), followed by one kernel run, so a display file costs
-// one output call and kernel run per line rather than two per byte.
+// one output call and kernel run per line rather than two per byte.  A
+// display file gathers them over many lines and sends them itself.  The
+// local screen's row marks are gathered alongside and handed to the video
+// thread whenever the bytes go, so never held over a wait or a kernel run.
 class KitHost final : public EmuHost {
 public:
     void send_byte(unsigned char c) override { pending_ += static_cast<char>(c); }
     void send_bytes(const unsigned char *bytes, size_t length) override
     {
         pending_.append(reinterpret_cast<const char *>(bytes), length);
+    }
+    void add_unchanged(const char *bytes, size_t length) { pending_.append(bytes, length); }
+    void hold_marks()
+    {
+        if (!marks_held_)
+            screen_gather_marks();
+        marks_held_ = true;
+    }
+    void release_marks()
+    {
+        if (marks_held_)
+            screen_release_marks();
+        marks_held_ = false;
     }
     void show_text(const char *text) override
     {
@@ -78,18 +96,41 @@ public:
         flush();
         wk_exit(2, 1);
     }
-    void flush()
+    // Sends what was collected; true when there was anything.
+    bool send()
     {
-        if (pending_.empty())
-            return;
+        const bool any = !pending_.empty();
+        send_slices(SIZE_MAX, nullptr);
+        return any;
+    }
+    // Sends what was collected a slice at a time while go_on() allows;
+    // false when bytes were left, which stay collected.
+    bool send_slices(size_t slice, bool (*go_on)())
+    {
+        release_marks();
         std::string run;
         run.swap(pending_);  // a nested call (a hook) starts a run of its own
-        send_remote(run.data(), run.size());
-        wk_kernel();
+        for (size_t at = 0; at < run.size();) {
+            const size_t n = std::min(slice, run.size() - at);
+            send_remote(run.data() + at, n);
+            at += n;
+            if (at < run.size() && !go_on()) {
+                pending_.insert(0, run, at, std::string::npos);  // ahead of a nested call's
+                return false;
+            }
+        }
+        return true;
+    }
+    void drop() { pending_.clear(); }
+    void flush()
+    {
+        if (send())
+            wk_kernel();
     }
 
 private:
     std::string pending_;
+    bool marks_held_ = false;
 };
 
 KitHost &kit_host()
@@ -107,9 +148,35 @@ Emulator &kit_emulator()
 
 }  // namespace
 
+void emu_gather(const unsigned char *bytes, size_t length, bool send)
+{
+    kit_host().hold_marks();
+    kit_emulator().process(bytes, length, send);
+}
+
+void emu_gather_unchanged(const char *bytes, size_t length)
+{
+    kit_host().add_unchanged(bytes, length);
+}
+
+void emu_send_gathered()
+{
+    kit_host().send();
+}
+
+bool emu_send_gathered_while(size_t slice, bool (*go_on)())
+{
+    return kit_host().send_slices(slice, go_on);
+}
+
+void emu_drop_gathered()
+{
+    kit_host().drop();
+}
+
 void emu_process(const unsigned char *bytes, size_t length, bool send)
 {
-    kit_emulator().process(bytes, length, send);
+    emu_gather(bytes, length, send);
     kit_host().flush();
 }
 

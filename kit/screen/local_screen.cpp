@@ -88,15 +88,44 @@ struct BlankAtLoad {
     BlankAtLoad() { fill_image(console_image, 7); }
 } blank_at_load;
 
+// What the program thread has drawn while it gathers its marks.
+struct GatheredMarks {
+    int depth = 0;
+    RowSpan rows;
+    bool cursor_moved = false;
+};
+GatheredMarks gathered;
+
 void mark(const RowSpan &span)
 {
-    if (span.last >= 0)
+    if (span.last < 0)
+        return;
+    if (gathered.depth > 0)
+        gathered.rows.add(span.first, span.last);
+    else
         screen_mark_rows(span.first, span.last);
+}
+
+// Hands what was gathered to the video thread.
+void publish_marks()
+{
+    const RowSpan rows = gathered.rows;
+    const bool moved = gathered.cursor_moved;
+    gathered.rows = RowSpan();
+    gathered.cursor_moved = false;
+    if (rows.last >= 0)
+        screen_mark_rows(rows.first, rows.last);
+    if (moved && cursor_visible) {
+        cursor_moved = true;
+        note_change();
+    }
 }
 
 void note_cursor_move()
 {
-    if (cursor_visible) {
+    if (gathered.depth > 0) {
+        gathered.cursor_moved = true;
+    } else if (cursor_visible) {
         cursor_moved = true;
         note_change();
     }
@@ -121,8 +150,11 @@ void blank_cells(int screen_row, int left, int right)
 void scroll_window_up(RowSpan &span)
 {
     const size_t bytes = static_cast<size_t>(window.width()) * 2;
-    for (int y = window.top; y < window.bottom; ++y)
-        memmove(cell(window.left, y), cell(window.left, y + 1), bytes);
+    if (window.width() == SCREEN_COLUMNS)  // the rows lie end to end: one move
+        memmove(cell(0, window.top), cell(0, window.top + 1), bytes * window.bottom - bytes * window.top);
+    else
+        for (int y = window.top; y < window.bottom; ++y)
+            memmove(cell(window.left, y), cell(window.left, y + 1), bytes);
     blank_cells(window.bottom, window.left, window.right);
     span.add(window.top, window.bottom);
 }
@@ -308,6 +340,17 @@ void screen_write(const uint8_t *bytes, size_t length)
     RowSpan span;
     put_bytes(bytes, length, span);
     mark(span);
+}
+
+void screen_gather_marks()
+{
+    ++gathered.depth;
+}
+
+void screen_release_marks()
+{
+    if (gathered.depth > 0 && --gathered.depth == 0)
+        publish_marks();
 }
 
 void screen_mark_rows(int first, int last)

@@ -41,6 +41,14 @@ const uint8_t *screen_active_image();
 // marking the rows once for the whole run.
 void screen_write(const uint8_t *bytes, size_t length);
 
+// Program thread: from screen_gather_marks to screen_release_marks (calls
+// may nest) the rows that drawing changes and the cursor's moves are noted
+// here and handed to the video thread together when the last one ends, so
+// a burst of small writes takes the dirty mutex once.  Never gather over a
+// wait: the sysop would see nothing change.
+void screen_gather_marks();
+void screen_release_marks();
+
 // Marks screen rows first..last (0-based) changed; lost when the dirty
 // mutex cannot be had within 2 s.
 void screen_mark_rows(int first, int last);

@@ -5,14 +5,20 @@
  */
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "core/kit_state.h"
 #include "screen/hotkey_menu.h"
 #include "core/subsystems.h"
 #include "jambkit/input.h"
+#include "screen/emulator.h"
+#include "screen/local_screen.h"
 #include "screen/windows_fixture.h"
 
 namespace {
@@ -300,6 +306,164 @@ TEST_F(DisplayFile, HotkeyMenuKeyStopsTheMenuMidway)
     });
     EXPECT_EQ(wk_hotkey_menu(path("MENU").c_str(), "rq", 0), 'r');
     EXPECT_EQ(count_of(take(), "line "), 3);
+}
+
+// ANSI art of every kind the interpreter knows, some lines longer than a
+// sent line and the whole longer than a read from disk, so that sequences
+// are cut between lines, reads and batches.  No NUL, Ctrl-A, Ctrl-K or
+// Ctrl-Z: it is also fed through wk_disp_emu, and it is shown to the end.
+std::string mixed_art(size_t size)
+{
+    const char *const parts[] = {
+        "\x1b[0m", "\x1b[1;33m", "\x1b[0;30;43m", "\x1b[5;44m", "\x1b[7m", "\x1b[m",
+        "\x1b[12C", "\x1b[2A", "\x1b[B", "\x1b[3D", "\x1b[s", "\x1b[u", "\x1b[10;20H",
+        "\x1b[K", "\x1b[1234m", "\x1b[1;2;3;4;5;6;7;8;9;1;2m", "\x1b[?9h", "\x1bZ",
+        "\x16\x01\x1e", "\x19\xdb\x07", "\x16\x07", "\x06" "A", "\b", "\a",
+        "\r\n", "\r\n", "\xb0\xb1\xb2\xdb", "plain text ", "\xdc\xdf ",
+    };
+    const size_t count = sizeof parts / sizeof parts[0];
+    std::string art = "\x1b[s";
+    for (unsigned seed = 7; art.size() < size; seed = seed * 1103515245u + 12345u) {
+        const size_t pick = (seed >> 16) % (count + 1);
+        art += pick < count ? parts[pick] : std::string(300, 'x');  // a line longer than one sent
+    }
+    return art;
+}
+
+struct ScreenState {
+    std::vector<uint8_t> image;
+    int x, y, attribute;
+    bool operator==(const ScreenState &o) const
+    {
+        return image == o.image && x == o.x && y == o.y && attribute == o.attribute;
+    }
+};
+
+ScreenState screen_state()
+{
+    const uint8_t *at = wk::screen_active_image();
+    return {std::vector<uint8_t>(at, at + 4000), wk_wherex(), wk_wherey(), wk_get_attrib()};
+}
+
+TEST_F(DisplayFile, ALongFileLeavesTheScreenAndStreamOfItsBytesSentOneByOne)
+{
+    const std::string art = mixed_art(200000);
+    write("ART.ANS", art);
+    strcpy(wk_control.user_name, "Ann Reader");
+    wk_control.no_ra_codes = 0;
+    wk_control.user_page_pausing = 0;
+    ASSERT_EQ(wk_send_file(path("ART").c_str()), 1);
+    const std::string whole = take();
+    const ScreenState after_file = screen_state();
+
+    // The same bytes one call each, on the same start: each sequence and
+    // command taken a byte at a time.
+    phys_setwindow(1, 1, 80, 25);
+    phys_setattrib(7);
+    phys_clrscr();
+    wk_control.cur_attrib = 7;
+    wk::emu_reset();
+    for (char byte : art) {
+        const char one[2] = {byte, '\0'};
+        wk_disp_emu(one, 1);
+    }
+    EXPECT_TRUE(whole == take()) << "the caller's bytes differ";
+    EXPECT_TRUE(after_file == screen_state()) << "the local screen differs";
+    EXPECT_NE(whole.find("Ann Reader"), std::string::npos);  // the RemoteAccess code was replaced
+}
+
+TEST_F(DisplayFile, PagesOfALongFileHoldTheirLinesAcrossReadsAndBatches)
+{
+    // 200-byte lines: each page holds 22 of them, about 4 KB, and the file
+    // is several reads from disk long.
+    std::string text;
+    const int total = 600;
+    for (int i = 1; i <= total; ++i)
+        text += "line " + std::string(193 - std::to_string(i).size(), '.') + std::to_string(i) + "\r\n";
+    write("LONG.ASC", text);
+    const int pages = (total - 1) / 22;
+    queue_keys(std::string(static_cast<size_t>(pages), '\r'));
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 1);
+    const std::string out = take();
+    const std::string prompt = wk_control.txt_continue;
+    ASSERT_EQ(count_of(out, prompt), pages);
+    size_t from = 0;
+    for (int page = 0; page < pages; ++page) {
+        const size_t at = out.find(prompt, from);
+        EXPECT_EQ(count_of(out.substr(from, at - from), "line "), 22) << "page " << page;
+        from = at + prompt.size();
+    }
+    EXPECT_EQ(count_of(out, "line "), total);
+}
+
+// A key that comes in while a long file is going out: noted when the line
+// is handed the file's first bytes.
+struct KeyDuringFile {
+    int handovers = 0;
+    void (*press)() = nullptr;
+};
+KeyDuringFile key_during_file;
+
+TEST_F(DisplayFile, AStopKeyOrTheSysopsHangUpEndsALongFileSoon)
+{
+    std::string text;
+    while (text.size() < 1000000)
+        text += "line " + std::string(70, '-') + "\r\n";
+    write("LONG.ASC", text);
+    wk_control.user_page_pausing = 0;
+    wk_control.key_hangup = 0x2300;
+    struct Case {
+        const char *what;
+        void (*press)();
+        bool session_goes_on;
+    } cases[] = {
+        {"stop key", [] { wk::pause_stop_key = 's'; }, true},
+        {"sysop's hang-up", [] { wk::add_hotkey(0x2300); }, false},
+    };
+    for (const Case &c : cases) {
+        key_during_file = KeyDuringFile{0, c.press};
+        wk::line_set_capture([this](const char *b, size_t n) {
+            sent.append(b, n);
+            if (key_during_file.handovers++ == 0)
+                key_during_file.press();
+        });
+        EXPECT_EQ(wk_send_file(path("LONG").c_str()), 0) << c.what;
+        const std::string out = take();
+        EXPECT_GT(count_of(out, "line "), 0) << c.what;
+        EXPECT_LT(out.size(), text.size() / 10) << c.what;
+        EXPECT_EQ(wk::initialised(), c.session_goes_on) << c.what;
+    }
+}
+
+TEST_F(DisplayFile, APauseKeyInALongFileWaitsAndThenTheWholeFileArrives)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "line " + std::to_string(i) + std::string(60, '-') + "\r\n";
+    write("LONG.ASC", text);
+    wk_control.user_page_pausing = 0;
+    // The pause is noted when the line is handed the file's first bytes; a
+    // caller's key, typed until the file has gone, ends the pause.
+    static std::atomic<bool> paused{false};
+    paused = false;
+    wk::line_set_capture([this](const char *b, size_t n) {
+        sent.append(b, n);
+        if (!paused.exchange(true))
+            wk::pause_stop_key = 'p';
+    });
+    std::atomic<bool> done{false};
+    std::thread caller([&done] {
+        while (!done) {
+            if (paused)
+                wk_stuff_keyboard(' ');
+            usleep(2000);
+        }
+    });
+    EXPECT_EQ(wk_send_file(path("LONG").c_str()), 1);
+    done = true;
+    caller.join();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(take() == text) << "bytes were lost or reordered around the pause";
 }
 
 TEST_F(DisplayFile, AutodetectInALocalSessionOnlySetsAnsi)
