@@ -10,6 +10,8 @@
  *    reads it with wk_get_key and sends it with wk_putch.  Reported as the
  *    median and 99th percentile round trip in ms.  The anchor is a child
  *    that echoes with plain read and write calls: the line's own floor.
+ *    Both doors run at once and each iteration sends a key to each, in
+ *    turns, so that a busy moment of the machine falls on both.
  *  - Send file: wk_send_file of the largest reference ANSI screen, repeated
  *    to about 2 MB (page pausing off), from the key that asks for it to the file's last byte at
  *    the caller, as bytes/s, with the line writes per second and bytes per
@@ -18,7 +20,7 @@
  *    (open, 128 KB reads and writes, close), from a process already
  *    running: no start-up counted.
  *
- * Each anchor runs just before its kit figure, which then reports itself
+ * Each file anchor runs just before its kit figure, which then reports itself
  * against it as `vs_anchor`: the echo's median round trip as a multiple of
  * the anchor's (goal: at most 1.3), a file's bytes/s as a fraction of cat's
  * (goals: at least 0.6 on a pty, 0.3 on a socket pair).
@@ -260,34 +262,53 @@ void report_percentiles(benchmark::State &state, std::vector<double> &ms)
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
-template <typename Body>
-void echo(benchmark::State &state, bool pty, bool anchor, Body body)
+// One key's round trip to a door, in ms; negative when it did not come back.
+double round_trip(const Door &door, char key)
 {
-    Door door = fork_door(pty, body);
-    std::vector<double> ms;
+    const auto start = Clock::now();
+    write_all(door.line.caller, &key, 1);
+    char back = 0;
+    if (!read_exactly(door.line.caller, &back, 1) || back != key)
+        return -1;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median_of(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
+// The kit's echo door and the bare echo loop run side by side: each
+// iteration sends one key to each, taking turns at going first, so that
+// whatever else the machine does falls on both alike.
+void echo(benchmark::State &state, bool pty)
+{
+    Door kit = fork_door(pty, [](int fd, int) { kit_echo_door(fd); });
+    Door bare = fork_door(pty, [](int fd, int) { plain_echo_door(fd); });
+    std::vector<double> kit_ms, bare_ms;
     char key = 'a';
+    bool kit_first = true;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        write_all(door.line.caller, &key, 1);
-        char back = 0;
-        if (!read_exactly(door.line.caller, &back, 1) || back != key) {
+        const double first = round_trip(kit_first ? kit : bare, key);
+        const double second = round_trip(kit_first ? bare : kit, key);
+        if (first < 0 || second < 0) {
             state.SkipWithError("the key did not come back");
             break;
         }
-        const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
+        kit_ms.push_back(kit_first ? first : second);
+        bare_ms.push_back(kit_first ? second : first);
+        state.SetIterationTime(kit_ms.back() / 1000);
         key = key == 'z' ? 'a' : static_cast<char>(key + 1);
+        kit_first = !kit_first;
     }
-    report_percentiles(state, ms);
-    if (!ms.empty()) {
-        const double median = ms[ms.size() / 2];
-        if (anchor)
-            anchor_figure = median;
-        else if (anchor_figure > 0)
-            state.counters["vs_anchor"] = median / anchor_figure;
-    }
-    end_door(door);
+    report_percentiles(state, kit_ms);
+    const double anchor = median_of(bare_ms);
+    state.counters["anchor_median_ms"] = anchor;
+    if (anchor > 0)
+        state.counters["vs_anchor"] = median_of(kit_ms) / anchor;
+    end_door(kit);
+    end_door(bare);
 }
 
 template <typename Body>
@@ -340,21 +361,13 @@ void send_file(benchmark::State &state, bool pty, bool anchor, Body body)
     end_door(door);
 }
 
-void BM_EchoSocket_Kit(benchmark::State &state)
+void BM_EchoSocket(benchmark::State &state)
 {
-    echo(state, false, false, [](int fd, int) { kit_echo_door(fd); });
+    echo(state, false);
 }
-void BM_EchoSocket_AnchorPlainEcho(benchmark::State &state)
+void BM_EchoPty(benchmark::State &state)
 {
-    echo(state, false, true, [](int fd, int) { plain_echo_door(fd); });
-}
-void BM_EchoPty_Kit(benchmark::State &state)
-{
-    echo(state, true, false, [](int fd, int) { kit_echo_door(fd); });
-}
-void BM_EchoPty_AnchorPlainEcho(benchmark::State &state)
-{
-    echo(state, true, true, [](int fd, int) { plain_echo_door(fd); });
+    echo(state, true);
 }
 void BM_SendFilePty_Kit(benchmark::State &state)
 {
@@ -373,11 +386,9 @@ void BM_SendFileSocket_AnchorCat(benchmark::State &state)
     send_file(state, false, true, [](int fd, int report) { cat_door(fd, report); });
 }
 
-// Each anchor first, then the kit against it.
-BENCHMARK(BM_EchoSocket_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_EchoSocket_Kit)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_EchoPty_AnchorPlainEcho)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_EchoPty_Kit)->UseManualTime()->Iterations(2000);
+// The echoes side by side; each file anchor first, then the kit against it.
+BENCHMARK(BM_EchoSocket)->UseManualTime()->Iterations(4000);
+BENCHMARK(BM_EchoPty)->UseManualTime()->Iterations(4000);
 BENCHMARK(BM_SendFilePty_AnchorCat)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SendFilePty_Kit)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_SendFileSocket_AnchorCat)->UseManualTime()->Iterations(10);
