@@ -23,6 +23,10 @@ enum LockResult {
 
 // Takes the lock on a resource; with wait, tries for up to 20 seconds.
 int lock_file(const char *resource, bool wait);
+// Takes the lock without waiting, like lock_file(resource, false); a node
+// refused keeps its place in the resource's queue, so that of the nodes that
+// keep asking, the one refused longest ago has the lock next.
+int lock_file_in_turn(const char *resource);
 // Removes this node's lock file of the resource; a missing file is no error.
 void unlock_file(const char *resource);
 // Removes every lock file of this node: its story locks, USERS and INDEX.

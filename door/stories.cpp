@@ -348,7 +348,7 @@ void unlock_story(int n)
 
 StoryClaim claim_story(int n)
 {
-    const int lock = valid_story(n) ? lock_file(story_lock_name(n).c_str(), false) : LOCK_BUSY;
+    const int lock = valid_story(n) ? lock_file_in_turn(story_lock_name(n).c_str()) : LOCK_BUSY;
     if (lock == LOCK_FAILED) {
         // No lock file could be written: the story may be read as it stands
         // (entries are only appended, and nothing can be appended now).
