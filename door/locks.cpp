@@ -33,11 +33,15 @@
  * A node refused a lock it does not wait for (a story another node writes
  * in) keeps its place too (lock_file_in_turn): when the holder lets go, the
  * node refused longest ago takes the lock at its next try, and the others,
- * the holder included, are refused until it has.  A place whose node has
- * not asked for PLACE_SECONDS counts for nothing, so a node that gave up
- * holds nobody up for longer than that; one that comes back later queues at
- * the end.  Content that does not read as a place (a marker being written,
- * or one of another make) counts for nothing either.
+ * the holder included, are refused until it has, or until the lock has been
+ * free for TURN_GRACE_SECONDS without it coming: then they may pass it by,
+ * and it keeps its place for the turn after.  A place whose node has not
+ * asked for PLACE_SECONDS counts for nothing, so a node that gave up holds
+ * nobody up for longer than that; one that comes back later queues at the
+ * end.  Content that does not read as a place (a marker being written, or
+ * one of another make) counts for nothing either; such a marker is never
+ * taken for a dead node's (one left by a node that died is removed when
+ * that node queues again).
  */
 #include "locks.h"
 
@@ -65,6 +69,8 @@ constexpr uint32_t LOCK_POLL_FIRST_MS = 1;
 constexpr uint32_t LOCK_POLL_MAX_MS = 16;
 // How long a place in a queue counts after its node last asked.
 constexpr time_t PLACE_SECONDS = LOCK_WAIT_SECONDS;
+// How long a free lock waits for the refused node whose turn it is.
+constexpr time_t TURN_GRACE_SECONDS = 2;
 // A place's marker: "QUEUE ", the ticket, a blank and the second, each
 // number in 20 digits.
 constexpr size_t PLACE_CONTENT_SIZE = 47;
@@ -86,6 +92,13 @@ struct QueuePlace {
 };
 // The places this node keeps in the queues of locks it was refused.
 std::map<std::string, QueuePlace> kept_places;
+// A free lock whose turn belongs to another node's place (its marker name
+// and ticket), and the second this node first saw it so.
+struct FreeTurn {
+    std::string owner;
+    time_t seen_free = 0;
+};
+std::map<std::string, FreeTurn> free_turns;
 // Stories whose lock file was left by a dead holder and has been removed.
 std::set<int> reaped_stories;
 
@@ -246,22 +259,43 @@ std::vector<Waiter> queue_of(const char *resource)
     std::vector<Waiter> waiters;
     for (const std::string &name : names) {
         Waiter waiter;
-        if (wk_marker_alive(game_path(name.c_str())) && read_place(name, &waiter))
+        // The content first: a marker is held before its content is written,
+        // so one that reads as a place is never one still being made, which
+        // the test for a live holder would take for a dead node's.
+        if (read_place(name, &waiter) && wk_marker_alive(game_path(name.c_str())))
             waiters.push_back(waiter);
     }
     return waiters;
 }
 
-// Some live node waits for the resource ahead of `place` (ahead of
-// everybody when this node is not waiting).
-bool waiter_ahead(const char *resource, const QueuePlace &place)
+bool ahead_of(const Waiter &waiter, const QueuePlace &place)
 {
+    return place.fd < 0 || waiter.ticket < place.ticket ||
+           (waiter.ticket == place.ticket && waiter.name < place.name);
+}
+
+// The first of the live nodes waiting for the resource ahead of `place`
+// (ahead of everybody when this node is not waiting), other than the one
+// whose marker is named `passed`; false when there is none.
+bool first_ahead(const char *resource, const QueuePlace &place, const std::string &passed,
+                 Waiter *first)
+{
+    bool found = false;
     for (const Waiter &waiter : queue_of(resource)) {
-        if (place.fd < 0 || waiter.ticket < place.ticket ||
-            (waiter.ticket == place.ticket && waiter.name < place.name))
-            return true;
+        if (waiter.name == passed || !ahead_of(waiter, place))
+            continue;
+        if (!found || waiter.ticket < first->ticket ||
+            (waiter.ticket == first->ticket && waiter.name < first->name))
+            *first = waiter;
+        found = true;
     }
-    return false;
+    return found;
+}
+
+bool waiter_ahead(const char *resource, const QueuePlace &place, const std::string &passed)
+{
+    Waiter first;
+    return first_ahead(resource, place, passed, &first);
 }
 
 // The ticket after every one in the resource's queue.
@@ -274,13 +308,14 @@ uint64_t next_ticket(const char *resource)
 }
 
 // Joins the end of the queue of the resource's waiters; without a marker
-// (it cannot be made) the node still waits, only unqueued.
+// (it cannot be made) the node is not queued, and tries again later.
 QueuePlace join_queue(const char *resource)
 {
     QueuePlace place;
     place.name = own_place_name(resource);
     place.ticket = next_ticket(resource);
     place.asked = wk_calendar_now();
+    wk_marker_alive(game_path(place.name.c_str()));  // removes one this node left when it died
     const std::string content = place_content(place.ticket, place.asked);
     if (wk_marker_create(game_path(place.name.c_str()), content.data(), content.size(),
                          &place.fd) != WK_MARKER_HELD)
@@ -333,10 +368,11 @@ Attempt create_own_lock(const std::string &own)
     return Attempt::failed;
 }
 
-// One attempt at the lock, without waiting.
-Attempt try_lock(const char *resource, const QueuePlace &place)
+// One attempt at the lock, without waiting; the place named `passed` may be
+// passed by.
+Attempt try_lock(const char *resource, const QueuePlace &place, const std::string &passed = "")
 {
-    if (waiter_ahead(resource, place) || lock_held_elsewhere(resource, std::string()))
+    if (waiter_ahead(resource, place, passed) || lock_held_elsewhere(resource, std::string()))
         return Attempt::busy;
     const std::string own = lock_file_name(resource);
     const Attempt created = create_own_lock(own);
@@ -385,6 +421,28 @@ uint32_t jittered(uint32_t base)
     return base / 2 + static_cast<uint32_t>(random() % (base + 1));
 }
 
+// The marker of the first place ahead of this node's when the lock is free
+// and that place's node has not come for it for TURN_GRACE_SECONDS since
+// this node first saw it so: this node may pass it by (it keeps its place,
+// and has the next turn when it comes back).  Empty when there is none.
+std::string passed_by(const char *resource, const QueuePlace &place)
+{
+    FreeTurn &turn = free_turns[resource];
+    Waiter first;
+    if (lock_held_elsewhere(resource, std::string()) ||
+        !first_ahead(resource, place, std::string(), &first)) {
+        turn = FreeTurn{};
+        return std::string();
+    }
+    const std::string owner = first.name + " " + std::to_string(first.ticket);
+    const time_t now = wk_calendar_now();
+    if (turn.owner != owner) {
+        turn = FreeTurn{owner, now};
+        return std::string();
+    }
+    return now - turn.seen_free >= TURN_GRACE_SECONDS ? first.name : std::string();
+}
+
 }  // namespace
 
 std::string node_base36(unsigned node)
@@ -418,9 +476,11 @@ int lock_file(const char *resource, bool wait)
         if (!announced) {
             status_message("Lock Wait.");
             announced = true;
-            place = join_queue(resource);
         }
-        renew_place(place);
+        if (place.fd < 0)
+            place = join_queue(resource);
+        else
+            renew_place(place);
         if (wk_calendar_now() - start > LOCK_WAIT_SECONDS) {
             leave_queue(place);
             status_message("Unable to lock file!!!");
@@ -436,10 +496,11 @@ int lock_file_in_turn(const char *resource)
     QueuePlace &place = kept_places[resource];
     if (place_lapsed(place))
         leave_queue(place);  // away too long: back to the end of the queue
-    const Attempt attempt = try_lock(resource, place);
+    const Attempt attempt = try_lock(resource, place, passed_by(resource, place));
     if (attempt != Attempt::busy) {
         leave_queue(place);
         kept_places.erase(resource);
+        free_turns.erase(resource);  // a turn passed by waits afresh after this one
     } else if (place.fd < 0) {
         place = join_queue(resource);
     } else {

@@ -267,6 +267,21 @@ TEST_F(QueueOrder, TicketsNotFileTimesDecideTheTurn)
     unlock_file("STY1");
 }
 
+// The turn of a refused node that does not come back when the lock is free
+// waits TURN_GRACE_SECONDS (2 s); then others may pass it by, and it keeps
+// its place for the turn after.
+TEST_F(QueueOrder, AFreeLockWaitsAWhileForTheNodeWhoseTurnItIs)
+{
+    hold_place("STY1.W2", 1);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY);  // node 2's turn, first seen now
+    plat::test_clock_advance(1000);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY) << "still node 2's turn";
+    plat::test_clock_advance(1000);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_TAKEN) << "two seconds free, and node 2 not back";
+    unlock_file("STY1");
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY) << "node 2 kept its place";
+}
+
 // A live marker whose content is no place of the queue holds nobody up and
 // gives no ticket; only a well-formed, current place does.
 struct MarkerCase {
