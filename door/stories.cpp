@@ -335,6 +335,12 @@ void open_index(int held_story)
     fatal_error("can't access game index");
 }
 
+void look_at_index()
+{
+    if (!load_index())
+        open_index(NO_STORY);  // says why and ends the session
+}
+
 bool lock_story(int n)
 {
     return valid_story(n) && lock_file(story_lock_name(n).c_str(), false) == LOCK_TAKEN;
