@@ -24,6 +24,7 @@ and checks that the story's line count matches its file (no entry lost).
 loopback TCP connection named by DOOR.SYS, and times what the caller sees;
 --line console plays a local session at the sysop's console, which the kit
 draws at most ten times a second, so a save there shows up to 100 ms late.
+--no-messages switches the nodes' notices to each other off (MAXNODES 0).
 Not part of the test suite.
 """
 import argparse
@@ -47,8 +48,28 @@ NOTICE = "Hit 'Escape' to continue."
 STORY_ITEM = re.compile(r"([A-J]) = The Shared Tale")
 
 
+# Whether the nodes send each other their notices ("Writer 3 is adding to
+# the story"); --no-messages sets MAXNODES 0, which switches them off.
+MESSAGES = [True]
+
+
 class Stuck(Exception):
     pass
+
+
+class Quiet:
+    """How long a writer's door has sent nothing."""
+
+    def __init__(self, writer):
+        self.writer = writer
+        self.size = writer.received()
+        self.since = time.monotonic()
+
+    def for_seconds(self):
+        size = self.writer.received()
+        if size != self.size:
+            self.size, self.since = size, time.monotonic()
+        return time.monotonic() - self.since
 
 
 class Writer:
@@ -88,6 +109,13 @@ class Writer:
         thread (a fork beside running threads may hang the child)."""
         if self.line == "console":
             self.door.start(["-local", "-N:%d" % self.number])
+            self.console_bytes = bytearray()
+            feed = self.door.stream.feed
+
+            def keep_and_feed(data):
+                self.console_bytes += data
+                feed(data)
+            self.door.stream.feed = keep_and_feed
             return
         node_dir = self.door.path("node%d" % self.number)
         os.makedirs(node_dir, exist_ok=True)
@@ -120,6 +148,7 @@ class Writer:
         """One attempt at an entry; True when it was saved."""
         letter = None
         for _ in range(5):  # a key typed while a notice closed may be lost
+            self.when_quiet()
             self.side.send("A")
             try:
                 letter = self.wait(lambda s: "Choose Story" in s and STORY_ITEM.search(s), 2.0)
@@ -128,6 +157,12 @@ class Writer:
                 continue
         if letter is None:
             raise Stuck("node %d: no chooser" % self.number)
+        self.when_quiet()
+        if "Choose Story" not in self.side.screen_text():
+            self.trace("chooser gone")
+            return False  # a notice's Escape closed the chooser
+        asked_at = len(self.transcript())
+        quiet = Quiet(self)
         self.side.send(letter.group(1))
 
         def opened_or_busy(screen):
@@ -135,17 +170,20 @@ class Writer:
                 return "open"
             if "Choose Story" not in screen and re.search(r"of File\) - .*\(Q\)uit|\(Paused\) - ", screen):
                 return "shown"  # the story is shown before the entry
-            # Refused: back at the Main Menu with the refusal among the status
-            # window's messages (it keeps five, so the newest may look like
-            # the ones before it).
-            if "Main Menu" in screen and "Choose Story" not in screen and \
-                    any(BUSY in line for line in status_lines(screen)):
+            if "Main Menu" not in screen or "Choose Story" in screen:
+                return None
+            # Refused: the refusal was sent since the letter (the status
+            # window keeps older ones on the screen).
+            if BUSY.encode() in self.transcript()[asked_at:]:
                 return "busy"
-            # Back at the Main Menu without a refusal: the Escape that was
-            # meant for a notice reached the chooser (32 nodes send each
-            # other a notice for every entry they begin).  Try again.
-            if "Main Menu" in screen and "Choose Story" not in screen and \
-                    "Lock Wait." not in (status_lines(screen) or [""])[-1]:
+            # Back at the Main Menu, neither refused nor shown, and the door
+            # has been quiet a while: the Escape that was meant for a notice
+            # reached the chooser (32 nodes send each other a notice for every
+            # entry they begin).  Try again.  A wait for a lock ("Lock Wait.",
+            # drawn over the Main Menu) or a door slow to answer under load
+            # is told apart by the quiet.
+            answered = len(self.transcript()) > asked_at
+            if quiet.for_seconds() > (2.0 if answered else 0.5):
                 return "cancelled"
             return None
         state = None
@@ -164,6 +202,7 @@ class Writer:
         if state == "shown":
             self.side.send("Q")
             state = self.wait(lambda s: "open" if "Make This Entry Anonymously?" in s else None)
+        self.trace(state)
         if state in ("busy", "cancelled"):
             return False
         self.side.send("N")
@@ -182,6 +221,24 @@ class Writer:
         self.saves.append(time.monotonic() - started)
         return True
 
+    def trace(self, what):
+        """With WRITERS_TRACE set, notes each try's outcome on stderr."""
+        if os.environ.get("WRITERS_TRACE"):
+            print("%.3f node %d %s" % (time.monotonic(), self.number, what), file=sys.stderr)
+
+    def when_quiet(self, quiet_for=0.03):
+        """Returns once the door has sent nothing for a moment and no notice
+        is open (a key typed under a notice closes the notice instead)."""
+        give_up = time.monotonic() + 2.0
+        quiet = Quiet(self)
+        while time.monotonic() < give_up:
+            if NOTICE in self.side.screen_text():
+                self.side.send("\x1b")
+                quiet = Quiet(self)
+            elif quiet.for_seconds() >= quiet_for:
+                return
+            self.side.settle(0.005)
+
     def press(self, key):
         """Types one key without the harness's pause after it (the caller
         waits 50 ms after each key; the timer must not)."""
@@ -191,10 +248,14 @@ class Writer:
             os.write(self.door.fd, key.encode())
 
     def received(self):
-        """How much the side has been shown so far."""
+        """How many bytes the side has been sent so far."""
+        return len(self.transcript())
+
+    def transcript(self):
+        """Every byte the side has been sent."""
         if self.line == "socket":
-            return len(self.side.received)
-        return self.side.screen_text()
+            return self.side.received
+        return self.console_bytes
 
     def work(self, start, results):
         """The node's process: starts its door, joins the others at the
@@ -224,7 +285,7 @@ def make_game(binary, nodes):
     # The demo leaves MAXNODES to the kit's default of 10: a board with more
     # writers says how many may play at once.
     with open(game.path("QUILMOOT.CFG"), "a") as f:
-        f.write("\nMAXNODES %d\n" % max(nodes, 10))
+        f.write("\nMAXNODES %d\n" % (max(nodes, 10) if MESSAGES[0] else 0))
     with open(game.path("STYINDEX.DAT"), "wb") as f:
         record = struct.pack("<B31s36s9shi", 1, STORY.encode(), b"SOMEBODY", b"", 4,
                              int(time.time()))
@@ -310,7 +371,9 @@ def main():
     parser.add_argument("--nodes", type=int, default=32)
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--line", choices=("socket", "console"), default="socket")
+    parser.add_argument("--no-messages", action="store_true")
     options = parser.parse_args()
+    MESSAGES[0] = not options.no_messages
     alone = run(os.path.abspath(options.binary), 1, options.seconds, options.line)
     report("1 node", alone)
     many = run(os.path.abspath(options.binary), options.nodes, options.seconds, options.line)
