@@ -268,10 +268,17 @@ std::vector<Waiter> queue_of(const char *resource)
     return waiters;
 }
 
+// The queue's order: the lower ticket first, the marker's name between
+// equal ones.
+bool goes_before(uint64_t ticket, const std::string &name, uint64_t other_ticket,
+                 const std::string &other_name)
+{
+    return ticket < other_ticket || (ticket == other_ticket && name < other_name);
+}
+
 bool ahead_of(const Waiter &waiter, const QueuePlace &place)
 {
-    return place.fd < 0 || waiter.ticket < place.ticket ||
-           (waiter.ticket == place.ticket && waiter.name < place.name);
+    return place.fd < 0 || goes_before(waiter.ticket, waiter.name, place.ticket, place.name);
 }
 
 // The first of the live nodes waiting for the resource ahead of `place`
@@ -284,8 +291,7 @@ bool first_ahead(const char *resource, const QueuePlace &place, const std::strin
     for (const Waiter &waiter : queue_of(resource)) {
         if (waiter.name == passed || !ahead_of(waiter, place))
             continue;
-        if (!found || waiter.ticket < first->ticket ||
-            (waiter.ticket == first->ticket && waiter.name < first->name))
+        if (!found || goes_before(waiter.ticket, waiter.name, first->ticket, first->name))
             *first = waiter;
         found = true;
     }
