@@ -6,7 +6,9 @@
  * written in base 36 (0-9, a-z).  The file holds the eleven characters
  * "FILE IN USE".  A resource is free when no live node has such a file: the
  * holder keeps a file lock on its lock file, and a lock file without one was
- * left by a node that died and is removed by whoever finds it.
+ * left by a node that died and is removed by whoever finds it.  Nodes that
+ * wait for a lock, or were refused one, queue through markers
+ * <resource>.W<node> beside the lock files (locks.cpp tells their order).
  */
 #ifndef QUILMOOT_LOCKS_H
 #define QUILMOOT_LOCKS_H
