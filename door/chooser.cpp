@@ -15,7 +15,6 @@
 #include "door.h"
 #include "door_menu.h"
 #include "help.h"
-#include "locks.h"
 #include "players.h"
 #include "status_window.h"
 #include "stories.h"
@@ -107,8 +106,7 @@ bool choose_story(int *n)
     check_high_water();
     int start = 0;
     for (;;) {
-        open_index(NO_STORY);
-        unlock_file("INDEX");
+        look_at_index();
         const ChooserPage page = chooser_page(start, caller_record);
         if (page.listed == 0) {
             status_message("No entries yet!  Please create one!");

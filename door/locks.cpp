@@ -17,21 +17,40 @@
  * A node that waits for a lock tries again after a few milliseconds, the
  * pause doubling up to LOCK_POLL_MAX_MS and each one drawn at random around
  * its size, so that the nodes waiting together do not retry in step; a lock
- * is held for milliseconds, so the waits are that long too.  Waiters queue:
- * each makes a marker <resource>.W<node> (held like a lock file, so a dead
- * waiter's is removed by whoever finds it), and the lock goes to the waiter
- * whose marker is oldest.  A node that just let go and asks again, or one
+ * is held for milliseconds, so the waits are that long too.
+ *
+ * Waiters queue: each makes a marker <resource>.W<node> (held like a lock
+ * file, so a dead waiter's is removed by whoever finds it) holding its place:
+ * a ticket, one more than the highest ticket among the places it finds, and
+ * the second it last asked.  The lock goes to the place with the lowest
+ * ticket (the marker's name decides between equal tickets, which only two
+ * nodes arriving at the same moment draw).  The ticket is read from the
+ * marker's content, so every node sees the same order, whatever the clock
+ * ticks of the files' times.  A node that just let go and asks again, or one
  * that asks for the first time, queues behind those already waiting, so
  * every node that keeps waiting gets its turn.
+ *
+ * A node refused a lock it does not wait for (a story another node writes
+ * in) keeps its place too (lock_file_in_turn): when the holder lets go, the
+ * node refused longest ago takes the lock at its next try, and the others,
+ * the holder included, are refused until it has, or until the lock has been
+ * free for TURN_GRACE_SECONDS without it coming: then they may pass it by,
+ * and it keeps its place for the turn after.  A place whose node has not
+ * asked for PLACE_SECONDS counts for nothing, so a node that gave up holds
+ * nobody up for longer than that; one that comes back later queues at the
+ * end.  Content that does not read as a place (a marker being written, or
+ * one of another make) counts for nothing either; such a marker is never
+ * taken for a dead node's (one left by a node that died is removed when
+ * that node queues again).
  */
 #include "locks.h"
 
 #include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -48,16 +67,38 @@ constexpr char LOCK_CONTENT[] = "FILE IN USE";
 constexpr time_t LOCK_WAIT_SECONDS = 20;
 constexpr uint32_t LOCK_POLL_FIRST_MS = 1;
 constexpr uint32_t LOCK_POLL_MAX_MS = 16;
+// How long a place in a queue counts after its node last asked.
+constexpr time_t PLACE_SECONDS = LOCK_WAIT_SECONDS;
+// How long a free lock waits for the refused node whose turn it is.
+constexpr time_t TURN_GRACE_SECONDS = 2;
+// A place's marker: "QUEUE ", the ticket, a blank and the second, each
+// number in 20 digits.
+constexpr size_t PLACE_CONTENT_SIZE = 47;
+// The largest ticket or second a place may hold (far beyond any real one,
+// and small enough that reading 20 digits never overflows).
+constexpr uint64_t PLACE_NUMBER_MAX = 1000000000000000000ULL;
 
 enum class Attempt { taken, busy, failed };
 
 // This process's lock files (name without directory) and their descriptors.
 std::map<std::string, int> held_locks;
-// The waiting marker of the lock this process waits for, and its descriptor.
+// This node's place in a resource's queue: its marker (name and descriptor),
+// its ticket and the second its node last asked.
 struct QueuePlace {
     std::string name;
     int fd = -1;
+    uint64_t ticket = 0;
+    time_t asked = 0;
 };
+// The places this node keeps in the queues of locks it was refused.
+std::map<std::string, QueuePlace> kept_places;
+// A free lock whose turn belongs to another node's place (its marker name
+// and ticket), and the second this node first saw it so.
+struct FreeTurn {
+    std::string owner;
+    time_t seen_free = 0;
+};
+std::map<std::string, FreeTurn> free_turns;
 // Stories whose lock file was left by a dead holder and has been removed.
 std::set<int> reaped_stories;
 
@@ -130,58 +171,180 @@ bool lock_held_elsewhere(const char *resource, const std::string &except)
     return found;
 }
 
-// When a waiting marker was made; false when it is gone.
-bool marker_made(const std::string &name, timespec *made)
+// The queue's file-name prefix of a resource: "STY1.W" begins every
+// waiter's marker.
+std::string queue_prefix(const char *resource)
 {
-    struct stat st {};
-    if (stat(game_path(name.c_str()), &st) != 0)
-        return false;
-    *made = st.st_mtim;
+    return std::string(resource) + ".W";
+}
+
+// A place's marker content: "QUEUE <ticket> <second last asked>", both
+// fixed-width so that renewing it rewrites it in place, never shorter.
+std::string place_content(uint64_t ticket, time_t asked)
+{
+    char text[PLACE_CONTENT_SIZE + 1];
+    snprintf(text, sizeof text, "QUEUE %020llu %020lld", static_cast<unsigned long long>(ticket),
+             static_cast<long long>(asked));
+    return text;
+}
+
+// Reads `digits` decimal digits at text; false when any is not one or the
+// number passes PLACE_NUMBER_MAX.
+bool read_decimal(const char *text, size_t digits, uint64_t *value)
+{
+    *value = 0;
+    for (size_t i = 0; i < digits; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        *value = *value * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (*value > PLACE_NUMBER_MAX)
+            return false;
+    }
     return true;
 }
 
-bool earlier(const timespec &a, const std::string &a_name, const timespec &b,
-             const std::string &b_name)
+// Reads a place's marker content: its ticket and the second its node last
+// asked; false when the bytes are not a place's.
+bool parse_place(const char *text, size_t length, uint64_t *ticket, time_t *asked)
 {
-    if (a.tv_sec != b.tv_sec)
-        return a.tv_sec < b.tv_sec;
-    if (a.tv_nsec != b.tv_nsec)
-        return a.tv_nsec < b.tv_nsec;
-    return a_name < b_name;
+    constexpr size_t ticket_at = 6, asked_at = 27, digits = 20;
+    uint64_t second = 0;
+    if (length != PLACE_CONTENT_SIZE || strncmp(text, "QUEUE ", ticket_at) != 0 ||
+        text[asked_at - 1] != ' ' || !read_decimal(text + ticket_at, digits, ticket) ||
+        !read_decimal(text + asked_at, digits, &second) || *ticket == 0)
+        return false;
+    *asked = static_cast<time_t>(second);
+    return true;
 }
 
-// Some live node waits for the resource ahead of `place` (ahead of
-// everybody when this node is not waiting).
-bool waiter_ahead(const char *resource, const QueuePlace &place)
+// Another node's place in a resource's queue.
+struct Waiter {
+    std::string name;
+    uint64_t ticket;
+};
+
+// The place a marker holds; false when it is gone or reads as no place.
+bool read_place(const std::string &name, Waiter *waiter)
 {
-    timespec own{};
-    const bool queued = place.fd >= 0 && marker_made(place.name, &own);
-    const std::string prefix = std::string(resource) + ".W";
+    char text[PLACE_CONTENT_SIZE + 1];
+    std::FILE *file = std::fopen(game_path(name.c_str()), "rb");
+    if (file == nullptr)
+        return false;
+    const size_t length = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    time_t asked = 0;
+    if (!parse_place(text, length, &waiter->ticket, &asked))
+        return false;
+    waiter->name = name;
+    const time_t now = wk_calendar_now();
+    return now - asked <= PLACE_SECONDS;  // a node that stopped asking holds nobody up
+}
+
+// This node's marker in the resource's queue.
+std::string own_place_name(const char *resource)
+{
+    return queue_prefix(resource) + node_base36(wk_control.node);
+}
+
+// The live places of other nodes in the resource's queue.
+std::vector<Waiter> queue_of(const char *resource)
+{
+    const std::string prefix = queue_prefix(resource);
+    const std::string own = own_place_name(resource);
     std::vector<std::string> names;
     for_each_game_file([&](const char *name) {
-        if (strncasecmp(name, prefix.c_str(), prefix.size()) == 0 && place.name != name)
+        if (strncasecmp(name, prefix.c_str(), prefix.size()) == 0 && own != name)
             names.emplace_back(name);
     });
+    std::vector<Waiter> waiters;
     for (const std::string &name : names) {
-        timespec theirs{};
-        if (!wk_marker_alive(game_path(name.c_str())) || !marker_made(name, &theirs))
-            continue;
-        if (!queued || earlier(theirs, name, own, place.name))
-            return true;
+        Waiter waiter;
+        // The content first: a marker is held before its content is written,
+        // so one that reads as a place is never one still being made, which
+        // the test for a live holder would take for a dead node's.
+        if (read_place(name, &waiter) && wk_marker_alive(game_path(name.c_str())))
+            waiters.push_back(waiter);
     }
-    return false;
+    return waiters;
 }
 
-// Joins the queue of the resource's waiters; without a marker (it cannot be
-// made) the node still waits, only unqueued.
+// The queue's order: the lower ticket first, the marker's name between
+// equal ones.
+bool goes_before(uint64_t ticket, const std::string &name, uint64_t other_ticket,
+                 const std::string &other_name)
+{
+    return ticket < other_ticket || (ticket == other_ticket && name < other_name);
+}
+
+bool ahead_of(const Waiter &waiter, const QueuePlace &place)
+{
+    return place.fd < 0 || goes_before(waiter.ticket, waiter.name, place.ticket, place.name);
+}
+
+// The first of the live nodes waiting for the resource ahead of `place`
+// (ahead of everybody when this node is not waiting), other than the one
+// whose marker is named `passed`; false when there is none.
+bool first_ahead(const char *resource, const QueuePlace &place, const std::string &passed,
+                 Waiter *first)
+{
+    bool found = false;
+    for (const Waiter &waiter : queue_of(resource)) {
+        if (waiter.name == passed || !ahead_of(waiter, place))
+            continue;
+        if (!found || goes_before(waiter.ticket, waiter.name, first->ticket, first->name))
+            *first = waiter;
+        found = true;
+    }
+    return found;
+}
+
+bool waiter_ahead(const char *resource, const QueuePlace &place, const std::string &passed)
+{
+    Waiter first;
+    return first_ahead(resource, place, passed, &first);
+}
+
+// The ticket after every one in the resource's queue.
+uint64_t next_ticket(const char *resource)
+{
+    uint64_t highest = 0;
+    for (const Waiter &waiter : queue_of(resource))
+        highest = std::max(highest, waiter.ticket);
+    return std::min(highest + 1, PLACE_NUMBER_MAX);
+}
+
+// Joins the end of the queue of the resource's waiters; without a marker
+// (it cannot be made) the node is not queued, and tries again later.
 QueuePlace join_queue(const char *resource)
 {
     QueuePlace place;
-    place.name = std::string(resource) + ".W" + node_base36(wk_control.node);
-    if (wk_marker_create(game_path(place.name.c_str()), LOCK_CONTENT, sizeof LOCK_CONTENT - 1,
+    place.name = own_place_name(resource);
+    place.ticket = next_ticket(resource);
+    place.asked = wk_calendar_now();
+    wk_marker_alive(game_path(place.name.c_str()));  // removes one this node left when it died
+    const std::string content = place_content(place.ticket, place.asked);
+    if (wk_marker_create(game_path(place.name.c_str()), content.data(), content.size(),
                          &place.fd) != WK_MARKER_HELD)
         place.fd = -1;
     return place;
+}
+
+// Says in the place's marker that its node still asks (once a second at
+// most: the marker tells whole seconds).
+void renew_place(QueuePlace &place)
+{
+    const time_t now = wk_calendar_now();
+    if (place.fd < 0 || now == place.asked)
+        return;
+    const std::string content = place_content(place.ticket, now);
+    if (pwrite(place.fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size()))
+        place.asked = now;
+}
+
+// The place's node has not asked for so long that others no longer count it.
+bool place_lapsed(const QueuePlace &place)
+{
+    return wk_calendar_now() - place.asked > PLACE_SECONDS;
 }
 
 void leave_queue(QueuePlace &place)
@@ -211,10 +374,11 @@ Attempt create_own_lock(const std::string &own)
     return Attempt::failed;
 }
 
-// One attempt at the lock, without waiting.
-Attempt try_lock(const char *resource, const QueuePlace &place)
+// One attempt at the lock, without waiting; the place named `passed` may be
+// passed by.
+Attempt try_lock(const char *resource, const QueuePlace &place, const std::string &passed = "")
 {
-    if (waiter_ahead(resource, place) || lock_held_elsewhere(resource, std::string()))
+    if (waiter_ahead(resource, place, passed) || lock_held_elsewhere(resource, std::string()))
         return Attempt::busy;
     const std::string own = lock_file_name(resource);
     const Attempt created = create_own_lock(own);
@@ -263,6 +427,28 @@ uint32_t jittered(uint32_t base)
     return base / 2 + static_cast<uint32_t>(random() % (base + 1));
 }
 
+// The marker of the first place ahead of this node's when the lock is free
+// and that place's node has not come for it for TURN_GRACE_SECONDS since
+// this node first saw it so: this node may pass it by (it keeps its place,
+// and has the next turn when it comes back).  Empty when there is none.
+std::string passed_by(const char *resource, const QueuePlace &place)
+{
+    FreeTurn &turn = free_turns[resource];
+    Waiter first;
+    if (lock_held_elsewhere(resource, std::string()) ||
+        !first_ahead(resource, place, std::string(), &first)) {
+        turn = FreeTurn{};
+        return std::string();
+    }
+    const std::string owner = first.name + " " + std::to_string(first.ticket);
+    const time_t now = wk_calendar_now();
+    if (turn.owner != owner) {
+        turn = FreeTurn{owner, now};
+        return std::string();
+    }
+    return now - turn.seen_free >= TURN_GRACE_SECONDS ? first.name : std::string();
+}
+
 }  // namespace
 
 std::string node_base36(unsigned node)
@@ -296,8 +482,11 @@ int lock_file(const char *resource, bool wait)
         if (!announced) {
             status_message("Lock Wait.");
             announced = true;
-            place = join_queue(resource);
         }
+        if (place.fd < 0)
+            place = join_queue(resource);
+        else
+            renew_place(place);
         if (wk_calendar_now() - start > LOCK_WAIT_SECONDS) {
             leave_queue(place);
             status_message("Unable to lock file!!!");
@@ -306,6 +495,24 @@ int lock_file(const char *resource, bool wait)
         wk_idle(static_cast<int>(jittered(pause)));  // the sysop and the time limits still act
         pause = std::min(pause * 2, LOCK_POLL_MAX_MS);
     }
+}
+
+int lock_file_in_turn(const char *resource)
+{
+    QueuePlace &place = kept_places[resource];
+    if (place_lapsed(place))
+        leave_queue(place);  // away too long: back to the end of the queue
+    const Attempt attempt = try_lock(resource, place, passed_by(resource, place));
+    if (attempt != Attempt::busy) {
+        leave_queue(place);
+        kept_places.erase(resource);
+        free_turns.erase(resource);  // a turn passed by waits afresh after this one
+    } else if (place.fd < 0) {
+        place = join_queue(resource);
+    } else {
+        renew_place(place);
+    }
+    return result_of(attempt);
 }
 
 void unlock_file(const char *resource)
@@ -359,4 +566,7 @@ void release_node_locks()
     }
     unlock_file("USERS");
     unlock_file("INDEX");
+    for (auto &kept : kept_places)
+        leave_queue(kept.second);
+    kept_places.clear();
 }

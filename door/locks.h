@@ -6,7 +6,9 @@
  * written in base 36 (0-9, a-z).  The file holds the eleven characters
  * "FILE IN USE".  A resource is free when no live node has such a file: the
  * holder keeps a file lock on its lock file, and a lock file without one was
- * left by a node that died and is removed by whoever finds it.
+ * left by a node that died and is removed by whoever finds it.  Nodes that
+ * wait for a lock, or were refused one, queue through markers
+ * <resource>.W<node> beside the lock files (locks.cpp tells their order).
  */
 #ifndef QUILMOOT_LOCKS_H
 #define QUILMOOT_LOCKS_H
@@ -23,6 +25,10 @@ enum LockResult {
 
 // Takes the lock on a resource; with wait, tries for up to 20 seconds.
 int lock_file(const char *resource, bool wait);
+// Takes the lock without waiting, like lock_file(resource, false); a node
+// refused keeps its place in the resource's queue, so that of the nodes that
+// keep asking, the one refused longest ago has the lock next.
+int lock_file_in_turn(const char *resource);
 // Removes this node's lock file of the resource; a missing file is no error.
 void unlock_file(const char *resource);
 // Removes every lock file of this node: its story locks, USERS and INDEX.

@@ -9,7 +9,6 @@
 #include "door_menu.h"
 #include "help.h"
 #include "jambkit.h"
-#include "locks.h"
 #include "rip/rip.h"
 #include "status_window.h"
 #include "stories.h"
@@ -35,8 +34,7 @@ void send_help_button()
 // The key of the caller's choice in the main menu; 0 for none.
 char main_menu_choice()
 {
-    open_index(NO_STORY);  // the index must be usable before the menu shows
-    unlock_file("INDEX");
+    look_at_index();  // the index must be usable before the menu shows
     const char *keys = main_menu_keys(sysop_mode);
     const int r = door_menu("Main Menu", main_menu_items(sysop_mode), 50, 1, 1, 0);
     if (r == -1) {

@@ -68,8 +68,7 @@ bool show_story(int n)
 
 void mark_story_read(int n)
 {
-    open_index(NO_STORY);
-    unlock_file("INDEX");
+    look_at_index();
     const int lines = story_record(n).lines;
     caller_record.high_water[n - 1] = static_cast<uint16_t>(lines > 0 ? lines : 0);
     if (!write_player(&caller_record))

@@ -335,6 +335,12 @@ void open_index(int held_story)
     fatal_error("can't access game index");
 }
 
+void look_at_index()
+{
+    if (!load_index())
+        open_index(NO_STORY);  // says why and ends the session
+}
+
 bool lock_story(int n)
 {
     return valid_story(n) && lock_file(story_lock_name(n).c_str(), false) == LOCK_TAKEN;
@@ -348,7 +354,7 @@ void unlock_story(int n)
 
 StoryClaim claim_story(int n)
 {
-    const int lock = valid_story(n) ? lock_file(story_lock_name(n).c_str(), false) : LOCK_BUSY;
+    const int lock = valid_story(n) ? lock_file_in_turn(story_lock_name(n).c_str()) : LOCK_BUSY;
     if (lock == LOCK_FAILED) {
         // No lock file could be written: the story may be read as it stands
         // (entries are only appended, and nothing can be appended now).

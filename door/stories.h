@@ -95,6 +95,11 @@ constexpr char NO_LOCK_FILES_MESSAGE[] =
 // Takes the INDEX lock and loads the copy; ends the session when either
 // fails, releasing held_story (when not NO_STORY) first.
 void open_index(int held_story);
+// Loads the copy to look at, without the INDEX lock: the file is only ever
+// replaced whole, so it reads complete, and a node that only looks never
+// holds up one that saves.  Saving goes through open_index.  It ends the
+// session as open_index does when the file is unusable.
+void look_at_index();
 
 // Story n's lock, taken without waiting.
 bool lock_story(int n);

@@ -2,7 +2,9 @@
  * locks_test.cpp - lock-file names and content, waiting for a lock, clearing
  * a node's stale locks, and two processes contending for one lock.
  */
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +191,152 @@ TEST_F(LockNames, ReapedStoryLocksAreReportedOnce)
     EXPECT_TRUE(take_reaped_stories().empty());
 }
 
+// --- the queue's order ----------------------------------------------------
+
+// Another node's place in a queue as its door writes it: the ticket and the
+// second it last asked, held live like the door holds it.
+std::string place_text(unsigned long long ticket, long long asked)
+{
+    char text[64];
+    snprintf(text, sizeof text, "QUEUE %020llu %020lld", ticket, asked);
+    return text;
+}
+
+class QueueOrder : public GameDirTest {
+protected:
+    void TearDown() override
+    {
+        release_node_locks();  // this node's places too
+        for (const int fd : held_)
+            plat::release_marker(fd);
+        GameDirTest::TearDown();
+    }
+    void hold_marker(const std::string &name, const std::string &content)
+    {
+        int fd = -1;
+        ASSERT_EQ(plat::create_marker(game.path(name).c_str(), content.data(), content.size(), &fd),
+                  plat::MarkerResult::held);
+        held_.push_back(fd);
+    }
+    // A place whose file time is `age` seconds in the past, whatever its
+    // ticket says.
+    void hold_place(const std::string &name, unsigned long long ticket, time_t age = 0)
+    {
+        hold_marker(name, place_text(ticket, plat::calendar_now()));
+        timespec times[2] = {};
+        times[0].tv_sec = times[1].tv_sec = time(nullptr) - age;
+        ASSERT_EQ(utimensat(AT_FDCWD, game.path(name).c_str(), times, 0), 0);
+    }
+    // The ticket in this node's (node 1's) place.
+    unsigned long long own_ticket(const std::string &name)
+    {
+        unsigned long long ticket = 0;
+        long long asked = 0;
+        return sscanf(game.read(name).c_str(), "QUEUE %llu %lld", &ticket, &asked) == 2 ? ticket
+                                                                                        : 0;
+    }
+    void let_go(const std::string &name) { unlink(game.path(name).c_str()); }
+
+private:
+    std::vector<int> held_;
+};
+
+// Places are served by ticket, never by file time: here the file times tie
+// or run backwards against the tickets.
+TEST_F(QueueOrder, TicketsNotFileTimesDecideTheTurn)
+{
+    game.hold_lock("STY1.L9");
+    ASSERT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY);  // node 1 is refused first: ticket 1
+    EXPECT_EQ(own_ticket("STY1.W1"), 1u);
+    hold_place("STY1.W3", 2, 0);   // refused after node 1, its file the newest
+    hold_place("STY1.W2", 3, 60);  // refused last, its file a minute older
+    hold_place("STY1.W4", 4, 60);  // the same file time as node 2's
+    let_go("STY1.L9");
+    ASSERT_EQ(lock_file_in_turn("STY1"), LOCK_TAKEN);
+    EXPECT_FALSE(game.exists("STY1.W1"));
+    unlock_file("STY1");
+    // Node 1 asks again at once: the three refused before it go first, and
+    // it queues after the last of them.
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY);
+    EXPECT_EQ(own_ticket("STY1.W1"), 5u);
+    let_go("STY1.W3");
+    let_go("STY1.W2");
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY) << "node 4's ticket is still ahead";
+    let_go("STY1.W4");
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_TAKEN);
+    unlock_file("STY1");
+}
+
+// The turn of a refused node that does not come back when the lock is free
+// waits TURN_GRACE_SECONDS (2 s); then others may pass it by, and it keeps
+// its place for the turn after.
+TEST_F(QueueOrder, AFreeLockWaitsAWhileForTheNodeWhoseTurnItIs)
+{
+    hold_place("STY1.W2", 1);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY);  // node 2's turn, first seen now
+    plat::test_clock_advance(1000);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY) << "still node 2's turn";
+    plat::test_clock_advance(1000);
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_TAKEN) << "two seconds free, and node 2 not back";
+    unlock_file("STY1");
+    EXPECT_EQ(lock_file_in_turn("STY1"), LOCK_BUSY) << "node 2 kept its place";
+}
+
+// A live marker whose content is no place of the queue holds nobody up and
+// gives no ticket; only a well-formed, current place does.
+struct MarkerCase {
+    const char *what;
+    const char *content;  // nullptr: a place with ticket 7 that asked `age` seconds ago
+    time_t age;
+    bool holds_up;
+};
+
+class QueueMarkers : public QueueOrder, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(QueueMarkers, OnlyACurrentPlaceHoldsOthersUp)
+{
+    const MarkerCase &marker = GetParam();
+    hold_marker("INDEX.W5", marker.content ? std::string(marker.content, strlen(marker.content))
+                                           : place_text(7, plat::calendar_now() - marker.age));
+    EXPECT_EQ(lock_file("INDEX", false), marker.holds_up ? LOCK_BUSY : LOCK_TAKEN);
+    unlock_file("INDEX");
+    game.hold_lock("INDEX.L9");
+    ASSERT_EQ(lock_file_in_turn("INDEX"), LOCK_BUSY);
+    EXPECT_EQ(own_ticket("INDEX.W1"), marker.holds_up ? 8u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, QueueMarkers,
+    ::testing::Values(
+        MarkerCase{"Place", nullptr, 0, true},
+        MarkerCase{"PlaceAskedTwentySecondsAgo", nullptr, 20, true},
+        MarkerCase{"PlaceLapsed", nullptr, 21, false},
+        MarkerCase{"LockFileContent", "FILE IN USE", 0, false},
+        MarkerCase{"Empty", "", 0, false},
+        MarkerCase{"Short", "QUEUE 00000000000000000007 0000000000000000", 0, false},
+        MarkerCase{"TrailingLineEnd", "QUEUE 00000000000000000007 00000000000000000001\n", 0,
+                   false},
+        MarkerCase{"TicketZero", "QUEUE 00000000000000000000 00000000000000000001", 0, false},
+        MarkerCase{"TicketOf20Nines", "QUEUE 99999999999999999999 00000000000000000001", 0, false},
+        MarkerCase{"SignInTheSecond", "QUEUE 00000000000000000007 -0000000000000000001", 0, false},
+        MarkerCase{"ControlBytes", "QUEUE \x1b[2J00000000000000007 00000000000000000001", 0,
+                   false}),
+    [](const ::testing::TestParamInfo<MarkerCase> &info) { return std::string(info.param.what); });
+
+// A node refused and never back holds the story for PLACE_SECONDS at most;
+// one that comes back after that queues again at the end.
+TEST_F(QueueOrder, ARefusedNodeThatStopsAskingLosesItsPlace)
+{
+    game.hold_lock("STY2.L9");
+    ASSERT_EQ(lock_file_in_turn("STY2"), LOCK_BUSY);  // ticket 1
+    hold_place("STY2.W3", 2);
+    let_go("STY2.L9");
+    plat::test_clock_advance(21000);  // node 1 and node 3 are away
+    hold_place("STY2.W4", 3);         // node 4 asks now
+    EXPECT_EQ(lock_file_in_turn("STY2"), LOCK_BUSY) << "node 4 asked last and goes first";
+    EXPECT_EQ(own_ticket("STY2.W1"), 4u);
+}
+
 // --- two processes on one game directory --------------------------------
 
 struct Hold {
@@ -276,11 +424,34 @@ TEST(LockBetweenProcesses, TwoNodesNeverHoldTheLockTogether)
 // How many turns each node's process takes.
 constexpr int TURNS = 60;
 
-// One node's process: ready, then at the word go waits for INDEX, holds it
+// How a node asks for the lock: waiting for it, or asking again and again
+// without waiting, as a caller told the story is in use does.
+struct Asking {
+    const char *what;
+    const char *resource;
+    bool waits;
+};
+
+// One turn's lock: false when the node was refused for good.
+bool take_turn_lock(const Asking &asking)
+{
+    if (asking.waits)
+        return lock_file(asking.resource, true) == LOCK_TAKEN;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lock_file_in_turn(asking.resource) != LOCK_TAKEN)
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        else
+            usleep(200);
+    return true;
+}
+
+// One node's process: ready, then at the word go takes the lock, holds it
 // a moment, lets go and asks again at once (as a node does between a save
 // and its menu), TURNS times.  Each turn appends the node's number to the
 // turn log while the lock is held, so the log is the order of the turns.
-[[noreturn]] void take_turns(unsigned node, const std::string &dir, int ready, int go)
+[[noreturn]] void take_turns(unsigned node, const Asking &asking, const std::string &dir,
+                             int ready, int go)
 {
     kittest::start_local_session();  // the wait shows "Lock Wait." and serves the session
     plat::test_clock_enable(false);
@@ -289,21 +460,40 @@ constexpr int TURNS = 60;
     if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 1)
         _exit(3);
     for (int turn = 0; turn < TURNS; ++turn) {
-        if (lock_file("INDEX", true) != LOCK_TAKEN)
+        if (!take_turn_lock(asking))
             _exit(2);
         std::ofstream(dir + "turns.log", std::ios::app) << node << "\n";
         usleep(500);
-        unlock_file("INDEX");
+        unlock_file(asking.resource);
     }
+    release_node_locks();
     _exit(0);
 }
 
-// Turns are counted, not timed: all nodes start asking together, and by
-// the time the first has had all its turns every other has had turns too
-// (without the queue a node that lets go and asks again at once takes turn
-// after turn while the others wait: 60 against 0).  How even the turns are
-// depends on the machine's load; the writers' benchmark measures that.
-TEST(LockBetweenProcesses, EveryNodeThatKeepsWaitingGetsItsTurn)
+// The turn log up to the first node's last turn.
+std::vector<unsigned> read_turns(const std::string &path, unsigned nodes)
+{
+    std::ifstream log(path);
+    std::vector<unsigned> order;
+    std::vector<int> turns(nodes + 1, 0);
+    unsigned node = 0;
+    while (log >> node && node >= 1 && node <= nodes) {
+        order.push_back(node);
+        if (++turns[node] == TURNS)
+            break;
+    }
+    return order;
+}
+
+class TakingTurns : public ::testing::TestWithParam<Asking> {};
+
+// Turns are counted, not timed: all nodes start asking together.  Until
+// every node has asked once, the first may take turns on its own; from the
+// moment every node is in the queue, each node's turn comes once in every
+// round, so when the first has had all its turns no node is more than a
+// turn or two behind it (without the queue a node that lets go and asks
+// again at once takes turn after turn while the others wait: 60 against 0).
+TEST_P(TakingTurns, EveryNodeThatKeepsAskingGetsItsTurnInOrder)
 {
     GameDir game;
     constexpr unsigned nodes = 6;
@@ -315,7 +505,7 @@ TEST(LockBetweenProcesses, EveryNodeThatKeepsWaitingGetsItsTurn)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            take_turns(node, game.dir(), ready[1], go[0]);
+            take_turns(node, GetParam(), game.dir(), ready[1], go[0]);
         children.push_back(pid);
     }
     char byte = 0;
@@ -330,17 +520,28 @@ TEST(LockBetweenProcesses, EveryNodeThatKeepsWaitingGetsItsTurn)
     }
     for (int fd : {ready[0], ready[1], go[0], go[1]})
         close(fd);
-    std::ifstream log(game.path("turns.log"));
+    const std::vector<unsigned> order = read_turns(game.path("turns.log"), nodes);
+    // The turns from the one after which every node has had one.
+    std::vector<int> seen(nodes + 1, 0);
+    size_t all_in = 0;
+    while (all_in < order.size() &&
+           std::count(seen.begin() + 1, seen.end(), 0) > 0)
+        ++seen[order[all_in++]];
     std::vector<int> turns(nodes + 1, 0);
-    unsigned node = 0;
-    while (log >> node && node >= 1 && node <= nodes)
-        if (++turns[node] == TURNS)
-            break;  // the first node is done: the others' counts so far tell
+    for (size_t i = all_in; i < order.size(); ++i)
+        ++turns[order[i]];
     const auto [fewest, most] = std::minmax_element(turns.begin() + 1, turns.end());
-    EXPECT_EQ(*most, TURNS) << "the turn log is short";
-    EXPECT_GE(*fewest, 1) << "when one node had " << *most << " turns, another had none";
+    EXPECT_LT(all_in, order.size()) << "some node never had a turn";
+    EXPECT_GE(*most, TURNS - nodes * 2) << "the first node took most of its turns alone";
+    EXPECT_LE(*most - *fewest, 2) << "once all were asking, one node had " << *most
+                                  << " turns and another " << *fewest;
     for (const std::string &name : kittest::files_in(game.dir()))
         EXPECT_EQ(name.find(".W"), std::string::npos) << "a waiting marker is left: " << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, TakingTurns,
+    ::testing::Values(Asking{"Waiting", "INDEX", true}, Asking{"RefusedAndAskingAgain", "STY1", false}),
+    [](const ::testing::TestParamInfo<Asking> &info) { return std::string(info.param.what); });
 
 }  // namespace
