@@ -315,6 +315,10 @@ template <typename Body>
 void send_file(benchmark::State &state, bool pty, bool anchor, Body body)
 {
     make_art();
+    if (ART.empty()) {
+        state.SkipWithError("the reference art is missing (REFDATA_DIR)");
+        return;
+    }
     Door door = fork_door(pty, body);
     std::vector<char> sink(1 << 17);
     uint64_t total = 0;
