@@ -419,8 +419,8 @@ def main():
                 if ("Entry %s ends." % t).encode() not in everything]
         checks.check(not lost, "no confirmed entry is lost (%d confirmed; lost: %s)" %
                      (len(run.tokens_confirmed), lost[:10]))
-        checks.check(not [f for f in os.listdir(door.dir) if LOCK_FILE.match(f)],
-                     "no lock file is left once every node has ended")
+        left = sorted(f for f in os.listdir(door.dir) if LOCK_FILE.match(f))
+        checks.check(not left, "no lock file is left once every node has ended (left: %s)" % left)
         fresh_node_check(door, checks, [(n, r[1]) for n, r in enumerate(records, 1) if r[0]])
     finally:
         for other in doors[1:]:
