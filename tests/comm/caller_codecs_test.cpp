@@ -119,13 +119,29 @@ TEST(CallerCodecs, AReportedTerminalTypeDecidesTheDelKeyInTheKernel)
 // What line_choose decides must reach the filters the caller's line opens
 // with: telnet and UTF-8 for a socket handed over with -H, nothing for a
 // raw one.  (A build that kept a codec-less join would fail here.)
-TEST(CallerCodecs, TheLineChosenAtTheStartCarriesThePlansCodecs)
+// A socket handed over with -H and a DOOR.SYS, for line_choose to plan.
+class ChosenLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets_), 0);
+        wk_control.drop_file_type = WK_DROP_DOORSYS;
+        wk_control.line_handle_given = 1;
+        wk_control.line_handle = sockets_[0];
+    }
+    void TearDown() override
+    {
+        wk_control.line_raw = 0;
+        close(sockets_[0]);
+        close(sockets_[1]);
+    }
+
+private:
+    int sockets_[2] = {-1, -1};
+};
+
+TEST_F(ChosenLine, TheLineChosenAtTheStartCarriesThePlansCodecs)
 {
-    int sockets[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    wk_control.drop_file_type = WK_DROP_DOORSYS;
-    wk_control.line_handle_given = 1;
-    wk_control.line_handle = sockets[0];
     struct {
         bool raw;
         std::string greeting_starts, wire, keys;
@@ -151,19 +167,12 @@ TEST(CallerCodecs, TheLineChosenAtTheStartCarriesThePlansCodecs)
                          caller_bytes.size(), keys, reply);
         EXPECT_EQ(keys, c.keys) << "raw " << c.raw;
     }
-    close(sockets[0]);
-    close(sockets[1]);
 }
 
 // A telnet client's Enter is CR NUL or CR LF; relayed to a door on a raw
 // socket or standard I/O it arrives as both bytes, and is one Enter there too.
-TEST(CallerCodecs, CrNulAndCrLfAreOneEnterOnEveryLine)
+TEST_F(ChosenLine, CrNulAndCrLfAreOneEnterOnEveryLine)
 {
-    int sockets[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    wk_control.drop_file_type = WK_DROP_DOORSYS;
-    wk_control.line_handle_given = 1;
-    wk_control.line_handle = sockets[0];
     wk_control.line_utf8 = 0;
     for (const bool raw : {true, false}) {
         wk_control.line_raw = raw;
@@ -177,9 +186,6 @@ TEST(CallerCodecs, CrNulAndCrLfAreOneEnterOnEveryLine)
                              reply);
         EXPECT_EQ(keys, std::string("a\rb\rc\r\rd\n\0", 10)) << "raw " << raw;
     }
-    wk_control.line_raw = 0;
-    close(sockets[0]);
-    close(sockets[1]);
 }
 
 }  // namespace
