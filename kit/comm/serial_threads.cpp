@@ -72,7 +72,10 @@ plat::TimedMutex reader_mutex;
 // input thread then leaves the reading to it for a moment, so that the key
 // goes straight to the thread that echoes it.
 std::atomic<bool> program_watching{false};
-plat::Doorbell never_rung;  // the input thread's moment of leaving it
+// The input thread's moment of leaving the bytes to the program's thread:
+// a wait on the real clock that nothing rings (a ring would cost the echo a
+// system call), so it always lasts LEAVE_TO_PROGRAM_US.
+plat::Doorbell leave_to_program;
 constexpr uint64_t LEAVE_TO_PROGRAM_US = 2000;
 
 // Reads what the line holds now, runs it through the filters and delivers
@@ -111,7 +114,7 @@ void input_thread_body()
             // The program's thread has woken for these bytes too; if it has
             // not taken them in a moment (it left its wait), they are read
             // here.
-            never_rung.wait_us(LEAVE_TO_PROGRAM_US);
+            leave_to_program.wait_us(LEAVE_TO_PROGRAM_US);
             if (program_watching.load() || !port.line.wait_readable(0))
                 continue;
         }

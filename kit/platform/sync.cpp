@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 
 #include "platform/waitcore.h"
@@ -196,13 +197,11 @@ bool poll_once(std::unique_lock<std::mutex> &lock, Waiter &waiter, int fd, uint6
 // for as long as it waits; sync_mutex() held throughout.
 class Watch {
 public:
-    template <typename Events>
-    explicit Watch(const Events &events) : waiter_(this_thread_waiter())
+    explicit Watch(std::vector<Event *> events) : waiter_(this_thread_waiter()), watched_(std::move(events))
     {
-        for (Event *event : events)
-            watch(event);
+        for (Event *event : watched_)
+            event->waiters_.push_back(&waiter_);
     }
-    explicit Watch(const Event *event) : waiter_(this_thread_waiter()) { watch(event); }
     ~Watch()
     {
         for (Event *event : watched_)
@@ -212,12 +211,6 @@ public:
     Watch &operator=(const Watch &) = delete;
 
 private:
-    void watch(const Event *event)
-    {
-        Event *e = const_cast<Event *>(event);
-        e->waiters_.push_back(&waiter_);
-        watched_.push_back(e);
-    }
     Waiter &waiter_;
     std::vector<Event *> watched_;
 };
@@ -248,7 +241,7 @@ bool Event::posted() const
 bool Event::wait(uint32_t timeout_ms) const
 {
     std::unique_lock<std::mutex> lock(sync_mutex());
-    Watch watch(this);
+    Watch watch({const_cast<Event *>(this)});
     return wait_until(lock, deadline_after(timeout_ms), [this] { return flag_; });
 }
 
